@@ -1,0 +1,60 @@
+#include <cstdlib>
+
+#include "drivers/item_driver.h"
+#include "drivers/operand.h"
+#include "drivers/programs.h"
+
+std::int32_t compare_int_items(const void* first, const void* second) {
+    const std::int32_t a = *static_cast<const std::int32_t*>(first);
+    const std::int32_t b = *static_cast<const std::int32_t*>(second);
+    if (a == b) {
+        return 0;
+    }
+    return a > b ? 1 : -1;
+}
+
+void release_int_item(void* item) {
+    std::free(item);
+}
+
+namespace {
+
+// Every operand is read into this one variable; its address is the erase
+// probe, so the probe needs no allocation and outlives the erase call.
+std::int32_t operand_value;
+
+OperandResult read_int_operand(std::FILE* in, void** item) {
+    if (!operand_read_int(in, &operand_value)) {
+        return OPERAND_NOT_PARSED;
+    }
+    auto* cell = static_cast<std::int32_t*>(std::malloc(sizeof(std::int32_t)));
+    if (cell == nullptr) {
+        return OPERAND_DROPPED;
+    }
+    *cell = operand_value;
+    *item = cell;
+    return OPERAND_READ;
+}
+
+OperandResult read_int_probe(std::FILE* in, const void** probe) {
+    if (!operand_read_int(in, &operand_value)) {
+        return OPERAND_NOT_PARSED;
+    }
+    *probe = &operand_value;
+    return OPERAND_READ;
+}
+
+void write_int_item(std::FILE* out, const void* item) {
+    trace_int(out, *static_cast<const std::int32_t*>(item));
+}
+
+constexpr ItemKind kBoxedIntKind = {
+    read_int_operand, read_int_probe, nullptr,
+    release_int_item, compare_int_items, write_int_item,
+};
+
+}  // namespace
+
+int boxed_int_driver_run(const DriverIo* io) {
+    return item_driver_run(&kBoxedIntKind, io);
+}

@@ -1,0 +1,71 @@
+#include "drivers/operand.h"
+#include "drivers/programs.h"
+#include "drivers/trace.h"
+#include "int_queue/int_queue.h"
+
+namespace {
+
+void write_value(std::FILE* out, const void* value) {
+    trace_int(out, *static_cast<const std::int32_t*>(value));
+}
+
+using ValueFn = bool (*)(std::int32_t);
+
+// 'a', 'i' and 'r': an operand that cannot be read ends the run.
+int value_command(const DriverIo* io, ValueFn operation, const char* name) {
+    std::int32_t value = 0;
+    if (!operand_read_int(io->in, &value)) {
+        return STATUS_INT_NOT_PARSED;
+    }
+    bool result = operation(value);
+    trace_result(io->out, name, write_value, &value, result);
+    return STATUS_OK;
+}
+
+int command_push(void*, const DriverIo* io) {
+    return value_command(io, int_queue_push, "PUSH");
+}
+
+int command_insert(void*, const DriverIo* io) {
+    return value_command(io, int_queue_insert, "INSERT");
+}
+
+int command_erase(void*, const DriverIo* io) {
+    return value_command(io, int_queue_erase, "ERASE");
+}
+
+void command_pop(void*, const DriverIo* io) {
+    const std::int32_t value = int_queue_pop();
+    if (value < 0) {
+        trace_line(io->out, "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS TO BE EMPTY");
+        return;
+    }
+    trace_pop(io->out, write_value, &value);
+}
+
+void command_print(void*, const DriverIo* io) {
+    const std::int32_t size = int_queue_size();
+    for (std::int32_t position = 0; position < size; ++position) {
+        const std::int32_t value = int_queue_item_at(position);
+        trace_print(io->out, position, write_value, &value);
+    }
+}
+
+std::int32_t command_size(void*) {
+    return int_queue_size();
+}
+
+void command_clear(void*) {
+    int_queue_clear();
+}
+
+constexpr DriverTable kIntDriverTable = {
+    command_push, command_insert, command_erase, command_pop,
+    command_print, command_size, command_clear, command_clear,
+};
+
+}  // namespace
+
+int int_driver_run(const DriverIo* io) {
+    return command_loop_run(&kIntDriverTable, nullptr, io);
+}

@@ -1,0 +1,106 @@
+#include "drivers/item_driver.h"
+
+#include <cstdlib>
+
+namespace {
+
+struct ItemDriver {
+    Queue* queue;  // null when creation failed; every operation copes
+    const ItemKind* kind;
+};
+
+using QueueAddFn = bool (*)(Queue*, void*);
+
+// 'a' and 'i': the line shows the item before a refused one is released.
+int add_item(void* context, const DriverIo* io, QueueAddFn add, const char* operation) {
+    auto* driver = static_cast<ItemDriver*>(context);
+    void* item = nullptr;
+    OperandResult read = driver->kind->read_item(io->in, &item);
+    if (read != OPERAND_READ) {
+        return read == OPERAND_NOT_PARSED ? STATUS_INT_NOT_PARSED : STATUS_OK;
+    }
+    bool accepted = add(driver->queue, item);
+    trace_result(io->out, operation, driver->kind->write, item, accepted);
+    if (!accepted) {
+        driver->kind->release(item);
+    }
+    return STATUS_OK;
+}
+
+int command_push(void* context, const DriverIo* io) {
+    return add_item(context, io, queue_push, "PUSH");
+}
+
+int command_insert(void* context, const DriverIo* io) {
+    return add_item(context, io, queue_insert, "INSERT");
+}
+
+int command_erase(void* context, const DriverIo* io) {
+    auto* driver = static_cast<ItemDriver*>(context);
+    const void* probe = nullptr;
+    OperandResult read = driver->kind->read_probe(io->in, &probe);
+    if (read != OPERAND_READ) {
+        return read == OPERAND_NOT_PARSED ? STATUS_INT_NOT_PARSED : STATUS_OK;
+    }
+    bool removed = queue_erase(driver->queue, probe);
+    trace_result(io->out, "ERASE", driver->kind->write, probe, removed);
+    if (driver->kind->release_probe != nullptr) {
+        driver->kind->release_probe(const_cast<void*>(probe));
+    }
+    return STATUS_OK;
+}
+
+void command_pop(void* context, const DriverIo* io) {
+    auto* driver = static_cast<ItemDriver*>(context);
+    void* item = queue_pop(driver->queue);
+    if (item == nullptr) {
+        trace_line(io->out, "QUEUE POP VALUE 'NULL'");
+        return;
+    }
+    trace_pop(io->out, driver->kind->write, item);
+    driver->kind->release(item);
+}
+
+void command_print(void* context, const DriverIo* io) {
+    auto* driver = static_cast<ItemDriver*>(context);
+    const std::int32_t size = queue_size(driver->queue);
+    for (std::int32_t position = 0; position < size; ++position) {
+        const void* item = queue_item_at(driver->queue, position);
+        if (item == nullptr) {
+            trace_print_null(io->out, position);
+        } else {
+            trace_print(io->out, position, driver->kind->write, item);
+        }
+    }
+}
+
+std::int32_t command_size(void* context) {
+    return queue_size(static_cast<ItemDriver*>(context)->queue);
+}
+
+void command_clear(void* context) {
+    queue_clear(static_cast<ItemDriver*>(context)->queue);
+}
+
+void command_finish(void* context) {
+    auto* driver = static_cast<ItemDriver*>(context);
+    queue_clear(driver->queue);
+    std::free(driver->queue);
+    driver->queue = nullptr;
+}
+
+constexpr DriverTable kItemDriverTable = {
+    command_push, command_insert, command_erase, command_pop,
+    command_print, command_size, command_clear, command_finish,
+};
+
+}  // namespace
+
+int item_driver_run(const ItemKind* kind, const DriverIo* io) {
+    ItemDriver driver{queue_create(), kind};
+    if (driver.queue != nullptr) {
+        queue_set_release(driver.queue, kind->release);
+        queue_set_compare(driver.queue, kind->compare);
+    }
+    return command_loop_run(&kItemDriverTable, &driver, io);
+}

@@ -1,0 +1,12 @@
+// The one main of all four programs; the build names the program's entry
+// point in DRIVER_ENTRY (text_driver_run, pair_driver_run, ...).
+#include "drivers/programs.h"
+
+#ifndef DRIVER_ENTRY
+#error "DRIVER_ENTRY must name the program's run function"
+#endif
+
+int main() {
+    const DriverIo io = driver_standard_io();
+    return DRIVER_ENTRY(&io);
+}

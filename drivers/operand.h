@@ -1,0 +1,28 @@
+// Operand readers shared by the programs. They read from the same stream as
+// the command loop, so the first byte a reader leaves unread is the next byte
+// the loop sees.
+#ifndef DRIVERS_OPERAND_H
+#define DRIVERS_OPERAND_H
+
+#include <cstdint>
+#include <cstdio>
+
+// A word holds 1 to TEXT_CAPACITY bytes; its buffer has one more for the NUL.
+constexpr int TEXT_CAPACITY = 128;
+
+// The word-reading rule. Reads one separator byte, which must be white
+// space, then stores bytes into `buffer` (TEXT_CAPACITY + 1 bytes) until a
+// white-space byte, a byte of 0x80 or above, or a byte arriving when 128 are
+// stored ends the word; that byte is consumed and not stored. Every byte read
+// stays consumed. True with a NUL-terminated word of at least one byte;
+// false for a bad separator, an empty word, or end of input before the word
+// was ended (the word is then lost).
+bool operand_read_word(std::FILE* in, char* buffer);
+
+// An integer exactly as fscanf(in, "%i", ...) reads it: white space skipped,
+// optional sign, decimal, 0x/0X hexadecimal or 0 octal; the byte that ends
+// the number stays unread. False when no number was converted (end of input
+// included); *value is then unchanged.
+bool operand_read_int(std::FILE* in, std::int32_t* value);
+
+#endif

@@ -1,0 +1,77 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "drivers/item_driver.h"
+#include "drivers/operand.h"
+#include "drivers/programs.h"
+
+PairItem* read_pair_item(std::FILE* in) {
+    auto* text = static_cast<char*>(std::malloc(TEXT_CAPACITY + 1));
+    if (text == nullptr) {
+        return nullptr;
+    }
+    std::int32_t key = 0;
+    if (!operand_read_int(in, &key) || !operand_read_word(in, text)) {
+        std::free(text);
+        return nullptr;
+    }
+    // The record comes last, so no failure above can leave one behind.
+    auto* pair = static_cast<PairItem*>(std::malloc(sizeof(PairItem)));
+    if (pair == nullptr) {
+        std::free(text);
+        return nullptr;
+    }
+    pair->key = key;
+    pair->text = text;
+    return pair;
+}
+
+std::int32_t compare_pair_items(const void* first, const void* second) {
+    const auto* a = static_cast<const PairItem*>(first);
+    const auto* b = static_cast<const PairItem*>(second);
+    if (a->key != b->key) {
+        return a->key > b->key ? 1 : -1;
+    }
+    return std::strcmp(a->text, b->text);
+}
+
+void release_pair_item(void* item) {
+    if (item == nullptr) {
+        return;
+    }
+    auto* pair = static_cast<PairItem*>(item);
+    std::free(pair->text);
+    std::free(pair);
+}
+
+namespace {
+
+OperandResult read_pair_operand(std::FILE* in, void** item) {
+    *item = read_pair_item(in);
+    return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
+}
+
+OperandResult read_pair_probe(std::FILE* in, const void** probe) {
+    *probe = read_pair_item(in);
+    return *probe != nullptr ? OPERAND_READ : OPERAND_DROPPED;
+}
+
+void write_pair_item(std::FILE* out, const void* item) {
+    const auto* pair = static_cast<const PairItem*>(item);
+    putc_unlocked('(', out);
+    trace_int(out, pair->key);
+    fputs_unlocked(", '", out);
+    trace_text(out, pair->text);
+    fputs_unlocked("')", out);
+}
+
+constexpr ItemKind kPairKind = {
+    read_pair_operand, read_pair_probe, release_pair_item,
+    release_pair_item, compare_pair_items, write_pair_item,
+};
+
+}  // namespace
+
+int pair_driver_run(const DriverIo* io) {
+    return item_driver_run(&kPairKind, io);
+}

@@ -1,0 +1,56 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "drivers/item_driver.h"
+#include "drivers/operand.h"
+#include "drivers/programs.h"
+
+char* read_text_item(std::FILE* in) {
+    // Allocated at full size before reading, since the length is unknown.
+    auto* buffer = static_cast<char*>(std::malloc(TEXT_CAPACITY + 1));
+    if (buffer == nullptr) {
+        return nullptr;
+    }
+    if (!operand_read_word(in, buffer)) {
+        std::free(buffer);
+        return nullptr;
+    }
+    return buffer;
+}
+
+std::int32_t compare_text_items(const void* first, const void* second) {
+    return std::strcmp(static_cast<const char*>(first), static_cast<const char*>(second));
+}
+
+void release_text_item(void* item) {
+    std::free(item);
+}
+
+namespace {
+
+OperandResult read_text_operand(std::FILE* in, void** item) {
+    *item = read_text_item(in);
+    return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
+}
+
+OperandResult read_text_probe(std::FILE* in, const void** probe) {
+    *probe = read_text_item(in);
+    return *probe != nullptr ? OPERAND_READ : OPERAND_DROPPED;
+}
+
+void write_text_item(std::FILE* out, const void* item) {
+    putc_unlocked('\'', out);
+    trace_text(out, static_cast<const char*>(item));
+    putc_unlocked('\'', out);
+}
+
+constexpr ItemKind kTextKind = {
+    read_text_operand, read_text_probe, release_text_item,
+    release_text_item, compare_text_items, write_text_item,
+};
+
+}  // namespace
+
+int text_driver_run(const DriverIo* io) {
+    return item_driver_run(&kTextKind, io);
+}

@@ -1,0 +1,152 @@
+#include "int_queue/int_queue.h"
+
+#include <cstdlib>
+
+namespace {
+
+// The single instance; zero-initialised, hence empty before main runs.
+struct IntQueueState {
+    IntNode* head;
+    IntNode* tail;
+    std::int32_t count;
+};
+
+IntQueueState queue_state;
+
+IntNode* node_create(std::int32_t value) {
+    auto* node = static_cast<IntNode*>(std::malloc(sizeof(IntNode)));
+    if (node != nullptr) {
+        node->value = value;
+        node->next = nullptr;
+    }
+    return node;
+}
+
+void append_node(IntNode* node) {
+    if (queue_state.tail == nullptr) {
+        queue_state.head = node;
+    } else {
+        queue_state.tail->next = node;
+    }
+    queue_state.tail = node;
+    queue_state.count += 1;
+}
+
+// Unlinks and frees the head node; the queue must not be empty.
+std::int32_t detach_head() {
+    IntNode* node = queue_state.head;
+    std::int32_t value = node->value;
+    queue_state.head = node->next;
+    std::free(node);
+    queue_state.count -= 1;
+    if (queue_state.head == nullptr) {
+        queue_state.tail = nullptr;
+    }
+    return value;
+}
+
+}  // namespace
+
+bool int_queue_push(std::int32_t value) {
+    if (value < 0) {
+        return false;
+    }
+    IntNode* node = node_create(value);
+    if (node == nullptr) {
+        return false;
+    }
+    append_node(node);
+    return true;
+}
+
+bool int_queue_insert(std::int32_t value) {
+    if (value < 0) {
+        return false;
+    }
+    IntNode* node = node_create(value);
+    if (node == nullptr) {
+        return false;
+    }
+    IntNode* previous = nullptr;
+    IntNode* current = queue_state.head;
+    while (current != nullptr && current->value > value) {
+        previous = current;
+        current = current->next;
+    }
+    if (current == nullptr) {
+        append_node(node);
+        return true;
+    }
+    node->next = current;
+    if (previous == nullptr) {
+        queue_state.head = node;
+    } else {
+        previous->next = node;
+    }
+    queue_state.count += 1;
+    return true;
+}
+
+std::int32_t int_queue_pop() {
+    if (queue_state.count <= 0) {
+        return -1;
+    }
+    return detach_head();
+}
+
+bool int_queue_erase(std::int32_t value) {
+    bool removed = false;
+    while (queue_state.head != nullptr && queue_state.head->value == value) {
+        detach_head();
+        removed = true;
+    }
+    if (queue_state.head == nullptr) {
+        return removed;
+    }
+    // The head now holds another value, so it anchors the rest of the walk.
+    IntNode* previous = queue_state.head;
+    IntNode* current = previous->next;
+    while (current != nullptr) {
+        IntNode* next = current->next;
+        if (current->value == value) {
+            previous->next = next;
+            if (queue_state.tail == current) {
+                queue_state.tail = previous;
+            }
+            std::free(current);
+            queue_state.count -= 1;
+            removed = true;
+        } else {
+            previous = current;
+        }
+        current = next;
+    }
+    return removed;
+}
+
+std::int32_t int_queue_item_at(std::int32_t index) {
+    if (index < 0) {
+        return -1;
+    }
+    const IntNode* node = queue_state.head;
+    for (std::int32_t position = 0; node != nullptr && position < index; ++position) {
+        node = node->next;
+    }
+    return node != nullptr ? node->value : -1;
+}
+
+std::int32_t int_queue_size() {
+    return queue_state.count;
+}
+
+void int_queue_clear() {
+    IntNode* node = queue_state.head;
+    while (node != nullptr) {
+        IntNode* next = node->next;
+        std::free(node);
+        node = next;
+    }
+    queue_state.head = nullptr;
+    queue_state.tail = nullptr;
+    queue_state.count = 0;
+}

@@ -1,0 +1,45 @@
+// int_queue: the one process-wide queue of non-negative 32-bit values.
+//
+// The values themselves are stored, one IntNode each, in a singly linked
+// list with a kept tail and count, so push, pop and size cost O(1) while
+// insert, erase and item_at walk from the head. Negative numbers are
+// reserved as "no value": none is ever stored, and the operations that hand
+// out a value answer -1 when they have none. The single instance is empty at
+// program start by static zero initialisation and needs no set-up; nothing
+// here prints or exits.
+#ifndef INT_QUEUE_H
+#define INT_QUEUE_H
+
+#include <cstdint>
+
+struct IntNode {
+    std::int32_t value;  // never negative
+    IntNode* next;       // null on the last node
+};
+
+// Appends at the tail. 0 for a negative value or no memory; then unchanged.
+bool int_queue_push(std::int32_t value);
+
+// Links the value in front of the first stored value that is less than or
+// equal to it, so equal values pop newest first. 0 for a negative value or
+// no memory; then unchanged.
+bool int_queue_insert(std::int32_t value);
+
+// Removes the head and returns its value; -1 when the queue is empty.
+std::int32_t int_queue_pop();
+
+// Removes every node holding exactly this value. 1 when anything was
+// removed, else 0 (always 0 for a negative value).
+bool int_queue_erase(std::int32_t value);
+
+// The value at index (0 is the head), queue unchanged; -1 outside
+// 0 to size - 1.
+std::int32_t int_queue_item_at(std::int32_t index);
+
+// The node count, without a walk.
+std::int32_t int_queue_size();
+
+// Releases every node; the queue is as at program start and stays usable.
+void int_queue_clear();
+
+#endif

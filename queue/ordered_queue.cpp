@@ -1,0 +1,191 @@
+#include "queue/ordered_queue.h"
+
+#include <cstdlib>
+
+namespace {
+
+void release_item(const Queue* queue, void* item) {
+    if (queue->release != nullptr) {
+        queue->release(item);
+    } else {
+        std::free(item);
+    }
+}
+
+QueueNode* node_create(void* item) {
+    auto* node = static_cast<QueueNode*>(std::malloc(sizeof(QueueNode)));
+    if (node != nullptr) {
+        node->item = item;
+        node->next = nullptr;
+    }
+    return node;
+}
+
+void append_node(Queue* queue, QueueNode* node) {
+    if (queue->tail == nullptr) {
+        queue->head = node;
+    } else {
+        queue->tail->next = node;
+    }
+    queue->tail = node;
+    queue->count += 1;
+}
+
+// Unlinks the head node and returns its item; the queue must not be empty.
+void* detach_head(Queue* queue) {
+    QueueNode* node = queue->head;
+    void* item = node->item;
+    queue->head = node->next;
+    std::free(node);
+    queue->count -= 1;
+    if (queue->head == nullptr) {
+        queue->tail = nullptr;
+    }
+    return item;
+}
+
+}  // namespace
+
+Queue* queue_create() {
+    auto* queue = static_cast<Queue*>(std::malloc(sizeof(Queue)));
+    if (queue != nullptr) {
+        queue->head = nullptr;
+        queue->tail = nullptr;
+        queue->release = nullptr;
+        queue->compare = nullptr;
+        queue->count = 0;
+    }
+    return queue;
+}
+
+void queue_clear(Queue* queue) {
+    if (queue == nullptr) {
+        return;
+    }
+    QueueNode* node = queue->head;
+    while (node != nullptr) {
+        QueueNode* next = node->next;
+        release_item(queue, node->item);
+        std::free(node);
+        node = next;
+    }
+    queue->head = nullptr;
+    queue->tail = nullptr;
+    queue->count = 0;
+}
+
+bool queue_push(Queue* queue, void* item) {
+    if (queue == nullptr || item == nullptr) {
+        return false;
+    }
+    QueueNode* node = node_create(item);
+    if (node == nullptr) {
+        return false;
+    }
+    append_node(queue, node);
+    return true;
+}
+
+void* queue_pop(Queue* queue) {
+    if (queue == nullptr || queue->count <= 0) {
+        return nullptr;
+    }
+    return detach_head(queue);
+}
+
+bool queue_insert(Queue* queue, void* item) {
+    if (queue == nullptr || item == nullptr) {
+        return false;
+    }
+    if (queue->count == 0) {
+        return queue_push(queue, item);
+    }
+    if (queue->compare == nullptr) {
+        return false;
+    }
+    QueueNode* node = node_create(item);
+    if (node == nullptr) {
+        return false;
+    }
+    // Find the first node that does not rank ahead of the new item; only the
+    // sign of the comparison counts.
+    QueueNode* previous = nullptr;
+    QueueNode* current = queue->head;
+    while (current != nullptr && queue->compare(current->item, item) > 0) {
+        previous = current;
+        current = current->next;
+    }
+    if (current == nullptr) {
+        append_node(queue, node);
+        return true;
+    }
+    node->next = current;
+    if (previous == nullptr) {
+        queue->head = node;
+    } else {
+        previous->next = node;
+    }
+    queue->count += 1;
+    return true;
+}
+
+bool queue_erase(Queue* queue, const void* probe) {
+    if (queue == nullptr || queue->compare == nullptr) {
+        return false;
+    }
+    bool removed = false;
+    while (queue->head != nullptr && queue->compare(queue->head->item, probe) == 0) {
+        release_item(queue, detach_head(queue));
+        removed = true;
+    }
+    if (queue->head == nullptr) {
+        return removed;
+    }
+    // The head now differs from the probe, so it anchors the rest of the walk.
+    QueueNode* previous = queue->head;
+    QueueNode* current = previous->next;
+    while (current != nullptr) {
+        QueueNode* next = current->next;
+        if (queue->compare(current->item, probe) == 0) {
+            previous->next = next;
+            if (queue->tail == current) {
+                queue->tail = previous;
+            }
+            release_item(queue, current->item);
+            std::free(current);
+            queue->count -= 1;
+            removed = true;
+        } else {
+            previous = current;
+        }
+        current = next;
+    }
+    return removed;
+}
+
+void* queue_item_at(const Queue* queue, std::int32_t position) {
+    if (queue == nullptr || position < 0) {
+        return nullptr;
+    }
+    const QueueNode* node = queue->head;
+    for (std::int32_t step = 0; node != nullptr && step < position; ++step) {
+        node = node->next;
+    }
+    return node != nullptr ? node->item : nullptr;
+}
+
+std::int32_t queue_size(const Queue* queue) {
+    return queue != nullptr ? queue->count : 0;
+}
+
+void queue_set_compare(Queue* queue, CompareFn compare) {
+    if (queue != nullptr) {
+        queue->compare = compare;
+    }
+}
+
+void queue_set_release(Queue* queue, ReleaseFn release) {
+    if (queue != nullptr) {
+        queue->release = release;
+    }
+}
