@@ -36,7 +36,7 @@ OperandResult read_int_operand(std::FILE* in, void** item) {
     return OPERAND_READ;
 }
 
-OperandResult read_int_probe(std::FILE* in, const void** probe) {
+OperandResult read_int_probe(std::FILE* in, void** probe) {
     if (!operand_read_int(in, &operand_value)) {
         return OPERAND_NOT_PARSED;
     }

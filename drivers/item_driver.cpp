@@ -37,7 +37,7 @@ int command_insert(void* context, const DriverIo* io) {
 
 int command_erase(void* context, const DriverIo* io) {
     auto* driver = static_cast<ItemDriver*>(context);
-    const void* probe = nullptr;
+    void* probe = nullptr;
     OperandResult read = driver->kind->read_probe(io->in, &probe);
     if (read != OPERAND_READ) {
         return read == OPERAND_NOT_PARSED ? STATUS_INT_NOT_PARSED : STATUS_OK;
@@ -45,7 +45,7 @@ int command_erase(void* context, const DriverIo* io) {
     bool removed = queue_erase(driver->queue, probe);
     trace_result(io->out, "ERASE", driver->kind->write, probe, removed);
     if (driver->kind->release_probe != nullptr) {
-        driver->kind->release_probe(const_cast<void*>(probe));
+        driver->kind->release_probe(probe);
     }
     return STATUS_OK;
 }

@@ -21,7 +21,7 @@ struct ItemKind {
     OperandResult (*read_item)(std::FILE* in, void** item);
     // The probe of 'r'; released after the trace line by release_probe
     // unless that is null (a probe the program keeps itself).
-    OperandResult (*read_probe)(std::FILE* in, const void** probe);
+    OperandResult (*read_probe)(std::FILE* in, void** probe);
     void (*release_probe)(void* probe);
     ReleaseFn release;
     CompareFn compare;

@@ -46,27 +46,23 @@ void release_pair_item(void* item) {
 
 namespace {
 
+// Items and probes alike; an unreadable pair drops the command.
 OperandResult read_pair_operand(std::FILE* in, void** item) {
     *item = read_pair_item(in);
     return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
-}
-
-OperandResult read_pair_probe(std::FILE* in, const void** probe) {
-    *probe = read_pair_item(in);
-    return *probe != nullptr ? OPERAND_READ : OPERAND_DROPPED;
 }
 
 void write_pair_item(std::FILE* out, const void* item) {
     const auto* pair = static_cast<const PairItem*>(item);
     putc_unlocked('(', out);
     trace_int(out, pair->key);
-    fputs_unlocked(", '", out);
-    trace_text(out, pair->text);
-    fputs_unlocked("')", out);
+    fputs_unlocked(", ", out);
+    trace_quoted(out, pair->text);
+    putc_unlocked(')', out);
 }
 
 constexpr ItemKind kPairKind = {
-    read_pair_operand, read_pair_probe, release_pair_item,
+    read_pair_operand, read_pair_operand, release_pair_item,
     release_pair_item, compare_pair_items, write_pair_item,
 };
 

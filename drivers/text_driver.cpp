@@ -28,24 +28,18 @@ void release_text_item(void* item) {
 
 namespace {
 
+// Items and probes alike; an unreadable word drops the command.
 OperandResult read_text_operand(std::FILE* in, void** item) {
     *item = read_text_item(in);
     return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
 }
 
-OperandResult read_text_probe(std::FILE* in, const void** probe) {
-    *probe = read_text_item(in);
-    return *probe != nullptr ? OPERAND_READ : OPERAND_DROPPED;
-}
-
 void write_text_item(std::FILE* out, const void* item) {
-    putc_unlocked('\'', out);
-    trace_text(out, static_cast<const char*>(item));
-    putc_unlocked('\'', out);
+    trace_quoted(out, static_cast<const char*>(item));
 }
 
 constexpr ItemKind kTextKind = {
-    read_text_operand, read_text_probe, release_text_item,
+    read_text_operand, read_text_operand, release_text_item,
     release_text_item, compare_text_items, write_text_item,
 };
 

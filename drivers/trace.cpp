@@ -19,8 +19,10 @@ void trace_int(std::FILE* out, std::int32_t value) {
     fwrite_unlocked(start, 1, static_cast<std::size_t>(end - start), out);
 }
 
-void trace_text(std::FILE* out, const char* text) {
+void trace_quoted(std::FILE* out, const char* text) {
+    putc_unlocked('\'', out);
     fputs_unlocked(text, out);
+    putc_unlocked('\'', out);
 }
 
 void trace_line(std::FILE* out, const char* line) {

@@ -26,8 +26,8 @@ void trace_size(std::FILE* out, std::int32_t size);
 // A fixed line and its line end, as puts writes it.
 void trace_line(std::FILE* out, const char* line);
 
-// Pieces for ItemWriters: "%d" and "%s".
+// Pieces for ItemWriters: "%d" and "'%s'".
 void trace_int(std::FILE* out, std::int32_t value);
-void trace_text(std::FILE* out, const char* text);
+void trace_quoted(std::FILE* out, const char* text);
 
 #endif
