@@ -1,0 +1,277 @@
+// operand_read_int must read exactly what fscanf(in, "%i", ...) reads: its
+// fast path for plain decimals may not differ from the library in the
+// result, the stored value, or where it leaves the stream. Each text is
+// opened twice with fmemopen, once for the library and once for the reader,
+// and the two outcomes (converted or not, value, every byte left unread) are
+// compared. The texts are a fixed list of tricky pieces, every combination of
+// leading white space, sign, number and terminator, and a seeded random mix
+// of the same pieces.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "drivers/operand.h"
+
+namespace {
+
+// Stored before every read, so a read that converts nothing must leave it.
+constexpr std::int32_t kUntouched = 0x5eed5eed;
+
+struct OperandOutcome {
+    bool opened;
+    bool converted;
+    std::int32_t value;
+    int next;          // the first byte left unread, or EOF
+    std::string rest;  // every byte after it
+};
+
+using OperandReader = bool (*)(std::FILE* in, std::int32_t* value);
+
+bool operand_read_library(std::FILE* in, std::int32_t* value) {
+    int converted = *value;
+    if (std::fscanf(in, "%i", &converted) != 1) {
+        return false;
+    }
+    *value = converted;
+    return true;
+}
+
+OperandOutcome operand_outcome(const std::string& text, OperandReader read) {
+    OperandOutcome outcome{false, false, kUntouched, EOF, {}};
+    std::string buffer = text;  // fmemopen wants a writable buffer
+    std::FILE* in = fmemopen(buffer.data(), buffer.size(), "r");
+    if (in == nullptr) {
+        return outcome;
+    }
+    outcome.opened = true;
+    outcome.converted = read(in, &outcome.value);
+    outcome.next = std::getc(in);
+    for (int byte = std::getc(in); byte != EOF; byte = std::getc(in)) {
+        outcome.rest.push_back(static_cast<char>(byte));
+    }
+    std::fclose(in);
+    return outcome;
+}
+
+std::string operand_escape(const std::string& text) {
+    std::string shown = "\"";
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f && byte != '"' && byte != '\\') {
+            shown.push_back(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            shown += hex;
+        }
+    }
+    return shown + "\"";
+}
+
+std::string operand_describe(const OperandOutcome& outcome) {
+    if (!outcome.opened) {
+        return "fmemopen failed";
+    }
+    return std::string(outcome.converted ? "converted " : "not converted ") +
+           std::to_string(outcome.value) + ", next " + std::to_string(outcome.next) +
+           ", rest " + operand_escape(outcome.rest);
+}
+
+struct OperandTally {
+    std::size_t compared;
+    std::size_t converted;
+    std::size_t mismatches;
+};
+
+// Compares reader and library on every text; reports the first mismatches.
+OperandTally operand_compare_all(const std::vector<std::string>& texts) {
+    constexpr std::size_t kReported = 20;
+    OperandTally tally{0, 0, 0};
+    for (const std::string& text : texts) {
+        const OperandOutcome expected = operand_outcome(text, operand_read_library);
+        const OperandOutcome actual = operand_outcome(text, operand_read_int);
+        ++tally.compared;
+        tally.converted += expected.converted ? 1 : 0;
+        const bool same = expected.opened && actual.opened &&
+                          expected.converted == actual.converted &&
+                          expected.value == actual.value && expected.next == actual.next &&
+                          expected.rest == actual.rest &&
+                          (actual.converted || actual.value == kUntouched);
+        if (!same) {
+            ++tally.mismatches;
+            if (tally.mismatches <= kReported) {
+                ADD_FAILURE() << "text " << operand_escape(text) << "\n  fscanf: "
+                              << operand_describe(expected)
+                              << "\n  reader: " << operand_describe(actual);
+            }
+        }
+    }
+    std::printf("[ operand  ] %zu texts compared, %zu converted, %zu mismatches\n",
+                tally.compared, tally.converted, tally.mismatches);
+    return tally;
+}
+
+const std::vector<std::string>& operand_white_space() {
+    static const std::vector<std::string> pieces = {
+        "", " ", "\t", "\n", "\v", "\f", "\r", " \t\n\v\f\r", "\r\n\r\n  ",
+    };
+    return pieces;
+}
+
+const std::vector<std::string>& operand_signs() {
+    static const std::vector<std::string> pieces = {"", "+", "-", "--", "+-"};
+    return pieces;
+}
+
+// Numbers, near-numbers and non-numbers, each without sign.
+const std::vector<std::string>& operand_bodies() {
+    static const std::vector<std::string> pieces = {
+        // decimal, around 2^31, 2^32, 2^63, 2^64 and far beyond
+        "1", "7", "9", "10", "99", "123", "2147483646", "2147483647", "2147483648",
+        "2147483649", "4294967295", "4294967296", "4294967297", "4294967301",
+        "9223372036854775806", "9223372036854775807", "9223372036854775808",
+        "9223372036854775809", "18446744073709551615", "18446744073709551616",
+        "18446744073709551617", "92233720368547758070", "123456789012345678901234567890",
+        "999999999999999999999999999999999999", "100000000000000000000000000000000000000000",
+        // leading zeros and octal
+        "0", "00", "000000000017", "007", "08", "09", "010", "0777", "017777777777",
+        "020000000000", "037777777777", "040000000000", "040000000003",
+        "0777777777777777777777", "01000000000000000000000", "07777777777777777777777777777777",
+        "0000000000000000000000000000000000001",
+        // hexadecimal, a lone prefix and a prefix before non-hex bytes
+        "0x", "0X", "0x0", "0x1f", "0X1F", "0xAbCdEf", "0x7fffffff", "0x80000000",
+        "0xffffffff", "0x100000000", "0x100000007", "0x7fffffffffffffff", "0x8000000000000000",
+        "0xffffffffffffffff", "0x10000000000000000", "0xfffffffffffffffffffffffffffffff",
+        "0x00000000000000000000000001", "0xg", "0XG", "0x-1", "0x 1", "0xx1", "0x+1",
+        // no number at all
+        "", "x", "q", ".5", "a1",
+    };
+    return pieces;
+}
+
+const std::vector<std::string>& operand_terminators() {
+    static const std::vector<std::string> pieces = {
+        "", "a", "g", "x", "X", "z", " ", "\t", "\n", "\v", "\f", "\r",
+        std::string(1, '\0'), "\x80", "\xff", "8", "9", "f", ".", "-", " 12",
+    };
+    return pieces;
+}
+
+TEST(OperandReadInt, HandWorkedOutcomes) {
+    // A few outcomes worked out by hand, so that the comparisons below are
+    // known to look at the right stream.
+    struct Anchor {
+        const char* text;
+        bool converted;
+        std::int32_t value;
+        int next;
+    };
+    const Anchor anchors[] = {
+        {"0x1f", true, 31, EOF},
+        {"  -010z", true, -8, 'z'},
+        {"08", true, 0, '8'},
+        {"0xg", true, 0, 'g'},
+        {"12x", true, 12, 'x'},
+        {"2147483648 ", true, INT32_MIN, ' '},
+        {"4294967301\n", true, 5, '\n'},
+        {"9223372036854775808", true, -1, EOF},  // saturates at LONG_MAX
+        {"-9223372036854775809", true, 0, EOF},  // saturates at LONG_MIN
+        {"", false, kUntouched, EOF},
+        {" \t\n\v\f\r", false, kUntouched, EOF},
+        {"+x", false, kUntouched, 'x'},
+        {"q", false, kUntouched, 'q'},
+    };
+    for (const Anchor& anchor : anchors) {
+        SCOPED_TRACE(operand_escape(anchor.text));
+        const OperandOutcome outcome = operand_outcome(anchor.text, operand_read_int);
+        ASSERT_TRUE(outcome.opened);
+        EXPECT_EQ(outcome.converted, anchor.converted);
+        EXPECT_EQ(outcome.value, anchor.value);
+        EXPECT_EQ(outcome.next, anchor.next);
+    }
+}
+
+TEST(OperandReadInt, MatchesLibraryOnEveryCombination) {
+    std::vector<std::string> texts;
+    for (const std::string& space : operand_white_space()) {
+        for (const std::string& sign : operand_signs()) {
+            for (const std::string& body : operand_bodies()) {
+                for (const std::string& end : operand_terminators()) {
+                    texts.push_back(space + sign + body + end);
+                }
+            }
+        }
+    }
+    const OperandTally tally = operand_compare_all(texts);
+    EXPECT_EQ(tally.mismatches, 0U);
+    // The set must exercise both outcomes.
+    EXPECT_GT(tally.converted, 0U);
+    EXPECT_LT(tally.converted, tally.compared);
+}
+
+// One random piece: white space, a sign, a prefix, a run of digits, or a
+// byte that ends or spoils a number.
+std::string operand_random_piece(std::mt19937& rng) {
+    static const char kSpace[] = " \t\n\v\f\r";
+    static const char kDecimal[] = "0123456789";
+    static const char kHex[] = "0123456789abcdefABCDEF";
+    static const char kStray[] = "+-xXgqz.#89";
+    static const char* const kPrefixes[] = {"0", "0x", "0X", "00", "-0x", "+0"};
+    switch (rng() % 8) {
+        case 0:
+            return std::string(1, kSpace[rng() % (sizeof kSpace - 1)]);
+        case 1:
+            return rng() % 2 == 0 ? "+" : "-";
+        case 2:
+            return kPrefixes[rng() % (sizeof kPrefixes / sizeof kPrefixes[0])];
+        case 3:
+        case 4: {
+            // Long runs reach past 2^64 in every base.
+            std::string run;
+            const std::size_t length = 1 + rng() % 40;
+            for (std::size_t i = 0; i < length; ++i) {
+                run.push_back(kDecimal[rng() % (sizeof kDecimal - 1)]);
+            }
+            return run;
+        }
+        case 5: {
+            std::string run;
+            const std::size_t length = 1 + rng() % 24;
+            for (std::size_t i = 0; i < length; ++i) {
+                run.push_back(kHex[rng() % (sizeof kHex - 1)]);
+            }
+            return run;
+        }
+        case 6:
+            return std::string(1, kStray[rng() % (sizeof kStray - 1)]);
+        default: {
+            static const char kEnds[] = {'\0', '\x80', '\xff', '\x7f', '\x01'};
+            return std::string(1, kEnds[rng() % sizeof kEnds]);
+        }
+    }
+}
+
+TEST(OperandReadInt, MatchesLibraryOnSeededRandomMixes) {
+    std::mt19937 rng(0x0e2e1u);  // fixed seed: the same texts on every run
+    std::vector<std::string> texts;
+    constexpr int kTexts = 150000;
+    texts.reserve(kTexts);
+    for (int i = 0; i < kTexts; ++i) {
+        std::string text;
+        const std::uint32_t pieces = rng() % 7;  // 0 pieces: empty input
+        for (std::uint32_t p = 0; p < pieces; ++p) {
+            text += operand_random_piece(rng);
+        }
+        texts.push_back(text);
+    }
+    const OperandTally tally = operand_compare_all(texts);
+    EXPECT_EQ(tally.mismatches, 0U);
+    EXPECT_GT(tally.converted, 0U);
+    EXPECT_LT(tally.converted, tally.compared);
+}
+
+}  // namespace
