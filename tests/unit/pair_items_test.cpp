@@ -1,0 +1,246 @@
+// The pair item kind of pair_driver: keys are compared (never subtracted) and
+// give exactly 1 or -1, equal keys pass strcmp's value on unchanged; the
+// release accepts null and a record without text; the reader takes the key by
+// "%i" and then the word by the word-reading rule, allocating the text buffer
+// first and the record last, and leaves the stream at the right byte.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "drivers/programs.h"
+#include "tests/support/fail_alloc.h"
+
+namespace {
+
+// Called through a volatile pointer so that the reference value is the
+// library's run-time result, not one the compiler folded to -1, 0 or 1.
+int (*volatile pair_library_strcmp)(const char*, const char*) = std::strcmp;
+
+int pair_sign(int value) {
+    return (value > 0) - (value < 0);
+}
+
+template <std::size_t N>
+std::string pair_bytes(const char (&literal)[N]) {
+    return std::string(literal, N - 1);
+}
+
+std::string pair_word_128() {
+    std::string word;
+    for (int i = 0; i < 8; ++i) {
+        word += "0123456789abcdef";
+    }
+    return word;
+}
+
+struct PairCompareCase {
+    const char* name;
+    std::int32_t first_key;
+    const char* first_text;
+    std::int32_t second_key;
+    const char* second_text;
+    int sign;
+};
+
+// Failure messages name the case instead of dumping its bytes.
+void PrintTo(const PairCompareCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr PairCompareCase kPairCompareCases[] = {
+    {"greater_key", 2, "a", 1, "b", 1},
+    {"smaller_key", 1, "z", 2, "a", -1},
+    {"negative_key", -1, "a", 0, "a", -1},
+    // Each of these differences overflows a 32-bit int.
+    {"min_key_vs_max_key", INT32_MIN, "a", INT32_MAX, "a", -1},
+    {"max_key_vs_min_key", INT32_MAX, "a", INT32_MIN, "a", 1},
+    {"min_key_vs_one", INT32_MIN, "x", 1, "x", -1},
+    {"max_key_vs_minus_one", INT32_MAX, "x", -1, "x", 1},
+    {"equal", 5, "a", 5, "a", 0},
+    {"equal_empty_texts", 0, "", 0, "", 0},
+    {"equal_keys_text_ahead", 5, "b", 5, "a", 1},
+    {"equal_keys_text_behind", 5, "a", 5, "b", -1},
+    {"equal_keys_prefix_behind", 5, "ab", 5, "abc", -1},
+    {"equal_keys_upper_case_smaller", 5, "Apple", 5, "apple", -1},
+    {"equal_keys_bytes_unsigned", 7, "\x80", 7, "\x7f", 1},
+    {"equal_keys_del_above_letters", 7, "\x7f", 7, "a", 1},
+};
+
+class PairItemCompare : public testing::TestWithParam<PairCompareCase> {};
+
+TEST_P(PairItemCompare, KeysThenTexts) {
+    const PairCompareCase& c = GetParam();
+    std::string first_text = c.first_text;
+    std::string second_text = c.second_text;
+    const PairItem first{c.first_key, first_text.data()};
+    const PairItem second{c.second_key, second_text.data()};
+    const std::int32_t result = compare_pair_items(&first, &second);
+    if (c.first_key != c.second_key) {
+        EXPECT_EQ(result, c.sign);
+    } else {
+        EXPECT_EQ(pair_sign(result), c.sign);
+        EXPECT_EQ(result, pair_library_strcmp(c.first_text, c.second_text));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairItemCompare, testing::ValuesIn(kPairCompareCases),
+                         [](const testing::TestParamInfo<PairCompareCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+TEST(PairItemRelease, NullAndRecordWithoutText) {
+    // A dereference crashes here; a leak or bad free shows under ASan.
+    release_pair_item(nullptr);
+    auto* pair = static_cast<PairItem*>(std::malloc(sizeof(PairItem)));
+    ASSERT_NE(pair, nullptr);
+    pair->key = 1;
+    pair->text = nullptr;
+    release_pair_item(pair);
+}
+
+// `input` is what follows the command letter.
+struct PairReadCase {
+    const char* name;
+    std::string input;
+    bool yields;
+    std::int32_t key;
+    std::string stored;  // the word's bytes before the terminating NUL
+    int next;            // the first byte left unread, or EOF
+};
+
+void PrintTo(const PairReadCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const std::vector<PairReadCase>& pair_read_cases() {
+    static const std::vector<PairReadCase> cases = {
+        {"key_and_word", " 7 apple\nZ", true, 7, "apple", 'Z'},
+        {"no_space_before_key", "7 apple\n", true, 7, "apple", EOF},
+        {"line_ends_before_key", "\n\t 10 fig\n", true, 10, "fig", EOF},
+        {"line_feed_separator", " 9\nplum\nZ", true, 9, "plum", 'Z'},
+        {"word_ended_by_tab", " 3 w\tZ", true, 3, "w", 'Z'},
+        {"negative_hex", " -0x1F x\n", true, -31, "x", EOF},
+        {"upper_case_hex", " 0X1f x\n", true, 31, "x", EOF},
+        {"hex", " 0x10 x\n", true, 16, "x", EOF},
+        {"octal", " 010 x\n", true, 8, "x", EOF},
+        {"negative_octal", " -010 x\n", true, -8, "x", EOF},
+        {"plus_sign", " +5 x\n", true, 5, "x", EOF},
+        {"zero", " 0 x\n", true, 0, "x", EOF},
+        {"int32_min", " -2147483648 x\n", true, INT32_MIN, "x", EOF},
+        {"int32_max", " 2147483647 x\n", true, INT32_MAX, "x", EOF},
+        // Beyond 32 bits: the value goes through a long, which saturates,
+        // and its low 32 bits are stored.
+        {"decimal_2_pow_32_plus_1", " 4294967297 x\n", true, 1, "x", EOF},
+        {"decimal_saturates", " 99999999999999999999 x\n", true, -1, "x", EOF},
+        {"decimal_2_pow_31", " 2147483648 x\n", true, INT32_MIN, "x", EOF},
+        {"decimal_below_int32_min", " -2147483649 x\n", true, INT32_MAX, "x", EOF},
+        {"negative_saturates", " -99999999999999999999 x\n", true, 0, "x", EOF},
+        {"hex_33_bits", " 0x1FFFFFFFE x\n", true, -2, "x", EOF},
+        {"hex_saturates", " 0x10000000000000000 x\n", true, -1, "x", EOF},
+        {"high_byte_ends_word", " 1 caf\xc3\xa9", true, 1, "caf", 0xa9},
+        {"quote_mark", " 1 it's\n", true, 1, "it's", EOF},
+        {"nul_inside", pair_bytes(" 1 ab\0cd\nZ"), true, 1, pair_bytes("ab\0cd"), 'Z'},
+        {"nul_first", pair_bytes(" 2 \0zz\n"), true, 2, pair_bytes("\0zz"), EOF},
+        {"cap_128", " 1 " + pair_word_128() + "\nZ", true, 1, pair_word_128(), 'Z'},
+        {"cap_129_byte_lost", " 1 " + pair_word_128() + "YZ", true, 1, pair_word_128(), 'Z'},
+        {"two_spaces_after_key", " 7  zzz", false, 0, "", 'z'},
+        {"letter_after_key", " 7xs", false, 0, "", 's'},
+        {"high_byte_after_key", " 8\x80s", false, 0, "", 's'},
+        {"high_byte_after_separator", " 2 \x80s", false, 0, "", 's'},
+        {"letter_for_key", "x", false, 0, "", 'x'},
+        {"letter_for_key_after_space", " s", false, 0, "", 's'},
+        {"punctuation_for_key", " !", false, 0, "", '!'},
+        {"empty_input", "", false, 0, "", EOF},
+        {"eof_after_white_space", " \n\t", false, 0, "", EOF},
+        {"eof_after_key", " 5", false, 0, "", EOF},
+        {"eof_after_separator", " 5 ", false, 0, "", EOF},
+        {"eof_after_word", " 5 word", false, 0, "", EOF},
+    };
+    return cases;
+}
+
+class PairItemRead : public testing::TestWithParam<PairReadCase> {};
+
+TEST_P(PairItemRead, KeyThenWord) {
+    const PairReadCase& c = GetParam();
+    std::string input = c.input;
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    ASSERT_NE(in, nullptr);
+    fail_alloc_reset();
+    PairItem* pair = read_pair_item(in);
+    const long allocations = fail_alloc_count();
+    const int next = std::getc(in);
+    std::fclose(in);
+
+    EXPECT_EQ(next, c.next);
+    if (!c.yields) {
+        EXPECT_EQ(pair, nullptr);
+        // Only the text buffer, which comes first; no record is made.
+        EXPECT_EQ(allocations, 1);
+        return;
+    }
+    ASSERT_NE(pair, nullptr);
+    EXPECT_EQ(allocations, 2);
+    EXPECT_EQ(pair->key, c.key);
+    ASSERT_NE(pair->text, nullptr);
+    EXPECT_EQ(std::string(pair->text, c.stored.size()), c.stored);
+    EXPECT_EQ(pair->text[c.stored.size()], '\0');
+    release_pair_item(pair);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairItemRead, testing::ValuesIn(pair_read_cases()),
+                         [](const testing::TestParamInfo<PairReadCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct PairFailureCase {
+    const char* name;
+    long fail_at;  // 1: the text buffer, 2: the record
+    int next;
+};
+
+void PrintTo(const PairFailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+constexpr PairFailureCase kPairFailureCases[] = {
+    // Nothing has been read yet.
+    {"text_buffer", 1, ' '},
+    // Key and word were consumed; the buffer is released (ASan checks).
+    {"record", 2, 'Z'},
+};
+
+class PairItemReadFailure : public testing::TestWithParam<PairFailureCase> {};
+
+TEST_P(PairItemReadFailure, YieldsNoneAndLeavesNothing) {
+    const PairFailureCase& c = GetParam();
+    std::string input = " 7 apple\nZ";
+    std::FILE* in = fmemopen(input.data(), input.size(), "r");
+    ASSERT_NE(in, nullptr);
+    fail_alloc_at(c.fail_at);
+    PairItem* pair = read_pair_item(in);
+    const long allocations = fail_alloc_count();
+    const long failures = fail_alloc_failures();
+    fail_alloc_reset();
+    const int next = std::getc(in);
+    std::fclose(in);
+
+    EXPECT_EQ(pair, nullptr);
+    EXPECT_EQ(allocations, c.fail_at);
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(next, c.next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairItemReadFailure, testing::ValuesIn(kPairFailureCases),
+                         [](const testing::TestParamInfo<PairFailureCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
