@@ -49,8 +49,7 @@ void write_int_item(std::FILE* out, const void* item) {
 }
 
 constexpr ItemKind kBoxedIntKind = {
-    read_int_operand, read_int_probe, nullptr,
-    release_int_item, compare_int_items, write_int_item,
+    read_int_operand, read_int_probe, nullptr, release_int_item, compare_int_items, write_int_item,
 };
 
 }  // namespace

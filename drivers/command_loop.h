@@ -33,11 +33,11 @@ using CommandFn = void (*)(void* context, const DriverIo* io);
 
 // What one program brings to the loop; `context` is its queue handle.
 struct DriverTable {
-    OperandCommandFn push;    // a
-    OperandCommandFn insert;  // i
-    OperandCommandFn erase;   // r
-    CommandFn pop;            // g
-    CommandFn print;          // p
+    OperandCommandFn push;                // a
+    OperandCommandFn insert;              // i
+    OperandCommandFn erase;               // r
+    CommandFn pop;                        // g
+    CommandFn print;                      // p
     std::int32_t (*size)(void* context);  // s
     void (*clear)(void* context);         // c, after "QUEUE CLEAR"
     void (*finish)(void* context);        // once, at the end of every run

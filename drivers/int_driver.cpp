@@ -60,8 +60,8 @@ void command_clear(void*) {
 }
 
 constexpr DriverTable kIntDriverTable = {
-    command_push, command_insert, command_erase, command_pop,
-    command_print, command_size, command_clear, command_clear,
+    command_push,  command_insert, command_erase, command_pop,
+    command_print, command_size,   command_clear, command_clear,
 };
 
 }  // namespace

@@ -90,8 +90,8 @@ void command_finish(void* context) {
 }
 
 constexpr DriverTable kItemDriverTable = {
-    command_push, command_insert, command_erase, command_pop,
-    command_print, command_size, command_clear, command_finish,
+    command_push,  command_insert, command_erase, command_pop,
+    command_print, command_size,   command_clear, command_finish,
 };
 
 }  // namespace

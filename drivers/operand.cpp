@@ -42,8 +42,9 @@ bool operand_read_int(std::FILE* in, std::int32_t* value) {
     }
     if (byte < '1' || byte > '9') {
         // Signs, prefixes and leading zeros: the library's own conversion
-        // decides, with the one byte looked at put back.
-        ungetc(byte, in);
+        // decides, with the one byte looked at put back. Pushing back the
+        // byte just read always succeeds, so its result needs no check.
+        static_cast<void>(ungetc(byte, in));
         int converted = 0;
         if (std::fscanf(in, "%i", &converted) != 1) {
             return false;
@@ -57,12 +58,12 @@ bool operand_read_int(std::FILE* in, std::int32_t* value) {
     constexpr unsigned long kLimit = LONG_MAX;
     unsigned long number = 0;
     do {
-        unsigned long digit = static_cast<unsigned long>(byte - '0');
+        const auto digit = static_cast<unsigned long>(byte - '0');
         number = number > (kLimit - digit) / 10 ? kLimit : number * 10 + digit;
         byte = getc_unlocked(in);
     } while (byte >= '0' && byte <= '9');
     if (byte != EOF) {
-        ungetc(byte, in);
+        static_cast<void>(ungetc(byte, in));
     }
     *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
     return true;

@@ -62,7 +62,7 @@ void write_pair_item(std::FILE* out, const void* item) {
 }
 
 constexpr ItemKind kPairKind = {
-    read_pair_operand, read_pair_operand, release_pair_item,
+    read_pair_operand, read_pair_operand,  release_pair_item,
     release_pair_item, compare_pair_items, write_pair_item,
 };
 

@@ -39,7 +39,7 @@ void write_text_item(std::FILE* out, const void* item) {
 }
 
 constexpr ItemKind kTextKind = {
-    read_text_operand, read_text_operand, release_text_item,
+    read_text_operand, read_text_operand,  release_text_item,
     release_text_item, compare_text_items, write_text_item,
 };
 
