@@ -1,0 +1,439 @@
+// Unit tests of the process-wide integer queue. Every test starts and ends
+// with int_queue_clear so that no test sees another's values. Each step
+// checks its result, the allocations it made, and the whole contents and
+// size read back through int_queue_item_at and int_queue_size.
+#include "int_queue/int_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/fail_alloc.h"
+#include "tests/support/queue_check.h"
+
+namespace {
+
+// Read during static initialisation, before main and before any test has
+// touched the queue: this is the state at program start.
+struct IntStartState {
+    std::int32_t size;
+    std::int32_t pop;
+    std::int32_t at_zero;
+};
+
+IntStartState int_start_probe() {
+    return {int_queue_size(), int_queue_pop(), int_queue_item_at(0)};
+}
+
+const IntStartState int_start_state = int_start_probe();
+
+void int_fixture_reset() {
+    int_queue_clear();
+    fail_alloc_reset();
+}
+
+// ---- Steps ----------------------------------------------------------------
+
+enum IntOp {
+    INT_PUSH,
+    INT_INSERT,
+    INT_PUSH_NO_MEMORY,    // push whose node allocation fails
+    INT_INSERT_NO_MEMORY,  // insert whose node allocation fails
+    INT_POP,
+    INT_ERASE,
+    INT_AT,
+    INT_CLEAR,
+};
+
+struct IntStep {
+    IntOp op;
+    std::int32_t arg;     // value or index; unused by pop and clear
+    std::int32_t result;  // push, insert, erase: 1 or 0; pop, at: the value or -1; clear: 0
+    std::vector<std::int32_t> after;  // contents head to tail after the step
+};
+
+// A push or insert allocates exactly one node when its value is not
+// negative (even when that allocation fails); nothing else allocates.
+void int_run_step(const IntStep& step) {
+    const bool no_memory = step.op == INT_PUSH_NO_MEMORY || step.op == INT_INSERT_NO_MEMORY;
+    const bool adds = no_memory || step.op == INT_PUSH || step.op == INT_INSERT;
+    if (no_memory) {
+        fail_alloc_at(1);
+    } else {
+        fail_alloc_reset();
+    }
+    std::int32_t result = 0;
+    switch (step.op) {
+        case INT_PUSH:
+        case INT_PUSH_NO_MEMORY:
+            result = int_queue_push(step.arg) ? 1 : 0;
+            break;
+        case INT_INSERT:
+        case INT_INSERT_NO_MEMORY:
+            result = int_queue_insert(step.arg) ? 1 : 0;
+            break;
+        case INT_POP:
+            result = int_queue_pop();
+            break;
+        case INT_ERASE:
+            result = int_queue_erase(step.arg) ? 1 : 0;
+            break;
+        case INT_AT:
+            result = int_queue_item_at(step.arg);
+            break;
+        case INT_CLEAR:
+            int_queue_clear();
+            break;
+    }
+    const long allocations = fail_alloc_count();
+    const long failures = fail_alloc_failures();
+    fail_alloc_reset();
+
+    const bool allocates = adds && step.arg >= 0;
+    EXPECT_EQ(result, step.result);
+    EXPECT_EQ(allocations, allocates ? 1 : 0) << "allocations";
+    EXPECT_EQ(failures, (allocates && no_memory) ? 1 : 0) << "failed allocations";
+    EXPECT_TRUE(int_queue_check_contents(step.after));
+}
+
+// ---- Table of operation sequences -----------------------------------------
+
+struct IntCase {
+    const char* name;
+    std::vector<IntStep> steps;
+};
+
+void PrintTo(const IntCase& int_case, std::ostream* out) {
+    *out << int_case.name;
+}
+
+const std::vector<IntCase> int_cases = {
+    // Nothing to give: pop and item_at answer -1, erase 0, negatives are
+    // refused by push and insert without an allocation.
+    {"empty_queue",
+     {
+         {INT_POP, 0, -1, {}},
+         {INT_AT, 0, -1, {}},
+         {INT_AT, -1, -1, {}},
+         {INT_ERASE, 3, 0, {}},
+         {INT_PUSH, -1, 0, {}},
+         {INT_INSERT, -3, 0, {}},
+     }},
+    // Zero is a value; every negative is refused, in a non-empty queue too,
+    // and erasing one finds nothing.
+    {"zero_stored_negatives_refused",
+     {
+         {INT_PUSH, 0, 1, {0}},
+         {INT_PUSH, -1, 0, {0}},
+         {INT_INSERT, -3, 0, {0}},
+         {INT_PUSH, INT32_MIN, 0, {0}},
+         {INT_INSERT, 0, 1, {0, 0}},
+         {INT_ERASE, -1, 0, {0, 0}},
+         {INT_ERASE, 0, 1, {}},
+     }},
+    // Pushes keep arrival order; pop takes the head until -1.
+    {"push_keeps_arrival_order",
+     {
+         {INT_PUSH, 5, 1, {5}},
+         {INT_PUSH, 1, 1, {5, 1}},
+         {INT_PUSH, 9, 1, {5, 1, 9}},
+         {INT_POP, 0, 5, {1, 9}},
+         {INT_POP, 0, 1, {9}},
+         {INT_POP, 0, 9, {}},
+         {INT_POP, 0, -1, {}},
+     }},
+    // Inserts keep the largest at the head.
+    {"insert_keeps_descending_order",
+     {
+         {INT_INSERT, 5, 1, {5}},
+         {INT_INSERT, 1, 1, {5, 1}},
+         {INT_INSERT, 9, 1, {9, 5, 1}},
+         {INT_POP, 0, 9, {5, 1}},
+         {INT_POP, 0, 5, {1}},
+         {INT_POP, 0, 1, {}},
+     }},
+    // The least value is appended and becomes the tail: a push follows it.
+    {"insert_of_least_appends_then_push",
+     {
+         {INT_INSERT, 9, 1, {9}},
+         {INT_INSERT, 5, 1, {9, 5}},
+         {INT_INSERT, 2, 1, {9, 5, 2}},
+         {INT_PUSH, 7, 1, {9, 5, 2, 7}},
+     }},
+    // Among equal values the new one goes first; 10 becomes the head and 1
+    // the tail.
+    {"insert_among_equal_values",
+     {
+         {INT_INSERT, 9, 1, {9}},
+         {INT_INSERT, 7, 1, {9, 7}},
+         {INT_INSERT, 7, 1, {9, 7, 7}},
+         {INT_INSERT, 3, 1, {9, 7, 7, 3}},
+         {INT_INSERT, 7, 1, {9, 7, 7, 7, 3}},
+         {INT_INSERT, 10, 1, {10, 9, 7, 7, 7, 3}},
+         {INT_INSERT, 1, 1, {10, 9, 7, 7, 7, 3, 1}},
+     }},
+    // On a pushed list the scan stops at the first value not greater than
+    // the new one, whatever follows: 4 goes before 2, 1 after 5.
+    {"insert_scans_pushed_list",
+     {
+         {INT_PUSH, 2, 1, {2}},
+         {INT_PUSH, 8, 1, {2, 8}},
+         {INT_PUSH, 5, 1, {2, 8, 5}},
+         {INT_INSERT, 4, 1, {4, 2, 8, 5}},
+         {INT_INSERT, 1, 1, {4, 2, 8, 5, 1}},
+     }},
+    // A tie stops the scan: the new 4 goes in front of the queued 4, not
+    // behind it (which would put it after the 9 as the tail).
+    {"insert_stops_at_equal_head",
+     {
+         {INT_PUSH, 4, 1, {4}},
+         {INT_PUSH, 9, 1, {4, 9}},
+         {INT_INSERT, 4, 1, {4, 4, 9}},
+     }},
+    // A run at the head and one further in go; the single 3 left is head
+    // and tail, so the push lands behind it and the insert in front.
+    {"erase_of_head_run_leaves_one_node",
+     {
+         {INT_PUSH, 7, 1, {7}},
+         {INT_PUSH, 7, 1, {7, 7}},
+         {INT_PUSH, 3, 1, {7, 7, 3}},
+         {INT_PUSH, 7, 1, {7, 7, 3, 7}},
+         {INT_ERASE, 7, 1, {3}},
+         {INT_PUSH, 8, 1, {3, 8}},
+         {INT_INSERT, 5, 1, {5, 3, 8}},
+     }},
+    // Erasing the tail moves it to its predecessor.
+    {"erase_of_tail_moves_tail",
+     {
+         {INT_PUSH, 1, 1, {1}},
+         {INT_PUSH, 2, 1, {1, 2}},
+         {INT_PUSH, 3, 1, {1, 2, 3}},
+         {INT_ERASE, 3, 1, {1, 2}},
+         {INT_PUSH, 4, 1, {1, 2, 4}},
+     }},
+    // Consecutive matches in the body, the tail among them: the predecessor
+    // stays put while the run is unlinked, then becomes the tail.
+    {"erase_of_inner_runs",
+     {
+         {INT_PUSH, 5, 1, {5}},
+         {INT_PUSH, 7, 1, {5, 7}},
+         {INT_PUSH, 7, 1, {5, 7, 7}},
+         {INT_PUSH, 2, 1, {5, 7, 7, 2}},
+         {INT_PUSH, 7, 1, {5, 7, 7, 2, 7}},
+         {INT_ERASE, 7, 1, {5, 2}},
+         {INT_PUSH, 6, 1, {5, 2, 6}},
+     }},
+    // Erasing every node empties the queue as at start; a second erase
+    // finds nothing and the queue takes values again.
+    {"erase_of_every_node",
+     {
+         {INT_PUSH, 6, 1, {6}},
+         {INT_PUSH, 6, 1, {6, 6}},
+         {INT_ERASE, 6, 1, {}},
+         {INT_ERASE, 6, 0, {}},
+         {INT_POP, 0, -1, {}},
+         {INT_PUSH, 3, 1, {3}},
+         {INT_PUSH, 4, 1, {3, 4}},
+     }},
+    // No node holds the value: 0 and nothing changes.
+    {"erase_without_match",
+     {
+         {INT_PUSH, 4, 1, {4}},
+         {INT_PUSH, 2, 1, {4, 2}},
+         {INT_ERASE, 3, 0, {4, 2}},
+         {INT_ERASE, -4, 0, {4, 2}},
+     }},
+    // Positions: the head at 0, the tail at count - 1, -1 before the head,
+    // at count and far outside on both sides.
+    {"item_at_positions",
+     {
+         {INT_PUSH, 8, 1, {8}},
+         {INT_PUSH, 6, 1, {8, 6}},
+         {INT_PUSH, 4, 1, {8, 6, 4}},
+         {INT_AT, 0, 8, {8, 6, 4}},
+         {INT_AT, 1, 6, {8, 6, 4}},
+         {INT_AT, 2, 4, {8, 6, 4}},
+         {INT_AT, 3, -1, {8, 6, 4}},
+         {INT_AT, -1, -1, {8, 6, 4}},
+         {INT_AT, INT32_MIN, -1, {8, 6, 4}},
+         {INT_AT, INT32_MAX, -1, {8, 6, 4}},
+     }},
+    // Clearing an empty queue changes nothing; after a clear the queue
+    // behaves as at start, with push, insert and pop working as before.
+    {"clear_then_reuse",
+     {
+         {INT_CLEAR, 0, 0, {}},
+         {INT_PUSH, 1, 1, {1}},
+         {INT_INSERT, 5, 1, {5, 1}},
+         {INT_CLEAR, 0, 0, {}},
+         {INT_POP, 0, -1, {}},
+         {INT_AT, 0, -1, {}},
+         {INT_PUSH, 3, 1, {3}},
+         {INT_INSERT, 5, 1, {5, 3}},
+         {INT_INSERT, 1, 1, {5, 3, 1}},
+     }},
+    // A failed node allocation refuses the value and changes nothing, in
+    // an empty queue and in a full one; the queue works normally afterwards.
+    {"node_allocation_failure",
+     {
+         {INT_PUSH_NO_MEMORY, 4, 0, {}},
+         {INT_INSERT_NO_MEMORY, 4, 0, {}},
+         {INT_PUSH, 7, 1, {7}},
+         {INT_PUSH, 3, 1, {7, 3}},
+         {INT_PUSH_NO_MEMORY, 4, 0, {7, 3}},
+         {INT_INSERT_NO_MEMORY, 4, 0, {7, 3}},
+         {INT_INSERT, 4, 1, {7, 4, 3}},
+         {INT_PUSH, 1, 1, {7, 4, 3, 1}},
+     }},
+};
+
+struct IntQueueCaseTest : ::testing::TestWithParam<IntCase> {
+    void SetUp() override {
+        int_fixture_reset();
+    }
+
+    void TearDown() override {
+        int_fixture_reset();
+    }
+};
+
+TEST_P(IntQueueCaseTest, StepsGiveExpectedResultsAndContents) {
+    const IntCase& int_case = GetParam();
+    for (std::size_t index = 0; index < int_case.steps.size(); ++index) {
+        SCOPED_TRACE("step " + std::to_string(index));
+        int_run_step(int_case.steps[index]);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(IntQueue, IntQueueCaseTest, ::testing::ValuesIn(int_cases),
+                         [](const ::testing::TestParamInfo<IntCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+struct IntQueueTest : ::testing::Test {
+    void SetUp() override {
+        int_fixture_reset();
+    }
+
+    void TearDown() override {
+        int_fixture_reset();
+    }
+};
+
+// Static zero initialisation alone makes the queue empty before main.
+TEST_F(IntQueueTest, EmptyAtProgramStart) {
+    EXPECT_EQ(int_start_state.size, 0);
+    EXPECT_EQ(int_start_state.pop, -1);
+    EXPECT_EQ(int_start_state.at_zero, -1);
+}
+
+// ---- Random operations against a reference model --------------------------
+
+// The reference: a vector of values, head first, changed by the rules of
+// each operation; it yields the expected step for int_run_step.
+IntStep int_model_apply(std::vector<std::int32_t>& model, IntOp op, std::int32_t arg) {
+    IntStep step{op, arg, 0, {}};
+    switch (op) {
+        case INT_PUSH:
+            if (arg >= 0) {
+                model.push_back(arg);
+                step.result = 1;
+            }
+            break;
+        case INT_INSERT:
+            if (arg >= 0) {
+                // In front of the first stored value that is not greater.
+                std::size_t position = 0;
+                while (position < model.size() && model[position] > arg) {
+                    ++position;
+                }
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), arg);
+                step.result = 1;
+            }
+            break;
+        case INT_PUSH_NO_MEMORY:
+        case INT_INSERT_NO_MEMORY:
+            break;  // refused: result 0, nothing changes
+        case INT_POP:
+            if (model.empty()) {
+                step.result = -1;
+            } else {
+                step.result = model.front();
+                model.erase(model.begin());
+            }
+            break;
+        case INT_ERASE: {
+            std::vector<std::int32_t> kept;
+            for (std::int32_t value : model) {
+                if (value != arg) {
+                    kept.push_back(value);
+                }
+            }
+            step.result = kept.size() != model.size() ? 1 : 0;
+            model = kept;
+            break;
+        }
+        case INT_AT:
+            step.result = arg >= 0 && static_cast<std::size_t>(arg) < model.size()
+                              ? model[static_cast<std::size_t>(arg)]
+                              : -1;
+            break;
+        case INT_CLEAR:
+            model.clear();
+            break;
+    }
+    step.after = model;
+    return step;
+}
+
+// Raw mt19937 output keeps a seed replayable with any standard library.
+IntOp int_model_draw_op(std::mt19937& random) {
+    const std::uint32_t roll = random() % 100;
+    if (roll < 24) return INT_PUSH;
+    if (roll < 54) return INT_INSERT;
+    if (roll < 68) return INT_POP;
+    if (roll < 84) return INT_ERASE;
+    if (roll < 92) return INT_AT;
+    if (roll < 95) return INT_PUSH_NO_MEMORY;
+    if (roll < 98) return INT_INSERT_NO_MEMORY;
+    return INT_CLEAR;
+}
+
+struct IntQueueModelTest : ::testing::TestWithParam<std::uint32_t> {
+    void SetUp() override {
+        int_fixture_reset();
+    }
+
+    void TearDown() override {
+        int_fixture_reset();
+    }
+};
+
+constexpr int INT_MODEL_STEPS = 4000;
+
+TEST_P(IntQueueModelTest, RandomOperationsMatchModel) {
+    const std::uint32_t seed = GetParam();
+    std::mt19937 random(seed);
+    std::vector<std::int32_t> model;
+    for (int index = 0; index < INT_MODEL_STEPS && !HasFailure(); ++index) {
+        const IntOp op = int_model_draw_op(random);
+        // Values -2 to 9: ties and erase matches are frequent, negatives
+        // occur; indexes run from -2 to two past the tail.
+        const auto span = static_cast<std::uint32_t>(op == INT_AT ? model.size() + 4 : 12);
+        const std::int32_t arg = static_cast<std::int32_t>(random() % span) - 2;
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(index));
+        int_run_step(int_model_apply(model, op, arg));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(IntQueue, IntQueueModelTest, ::testing::Values(1U, 2U, 3U, 20240601U),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return "seed_" + std::to_string(info.param);
+                         });
+
+}  // namespace

@@ -1,0 +1,871 @@
+// Unit tests of the ordered queue. The items are malloc'ed ints and the
+// callbacks record every call, so each step checks the order, the arguments
+// and the number of CompareFn and ReleaseFn calls as well as the contents,
+// the allocations and the structural invariants.
+#include "queue/ordered_queue.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/fail_alloc.h"
+#include "tests/support/queue_check.h"
+
+namespace {
+
+// ---- Items and recording callbacks ----------------------------------------
+
+// Allocated by the test, so it goes through the allocation counter: create
+// items before arming a failure.
+int* item_new(int value) {
+    auto* item = static_cast<int*>(std::malloc(sizeof(int)));
+    if (item == nullptr) {
+        std::fputs("item_new: out of memory\n", stderr);
+        std::abort();
+    }
+    *item = value;
+    return item;
+}
+
+int item_value(const void* item) {
+    return *static_cast<const int*>(item);
+}
+
+struct CompareCall {
+    const void* first;
+    const void* second;
+    char by;  // which CompareFn was called
+};
+
+struct ReleaseCall {
+    void* item;
+    int value;
+    char by;  // which ReleaseFn was called
+};
+
+struct CallLog {
+    std::vector<CompareCall> compares;
+    std::vector<ReleaseCall> releases;
+};
+
+CallLog call_log;
+
+void call_log_reset() {
+    call_log.compares.clear();
+    call_log.releases.clear();
+}
+
+std::int32_t sign_of(int first, int second) {
+    return first > second ? 1 : (first < second ? -1 : 0);
+}
+
+// Positive when the queued item is the greater: greatest at the head.
+std::int32_t compare_greater_first(const void* first, const void* second) {
+    call_log.compares.push_back({first, second, 'g'});
+    return sign_of(item_value(first), item_value(second));
+}
+
+// The reverse order, to tell a replaced CompareFn from its successor.
+std::int32_t compare_smaller_first(const void* first, const void* second) {
+    call_log.compares.push_back({first, second, 's'});
+    return sign_of(item_value(second), item_value(first));
+}
+
+// Greater first, but with results far from 1 and -1.
+std::int32_t compare_extreme(const void* first, const void* second) {
+    call_log.compares.push_back({first, second, 'x'});
+    const std::int32_t sign = sign_of(item_value(first), item_value(second));
+    return sign > 0 ? INT32_MAX : (sign < 0 ? INT32_MIN : 0);
+}
+
+void release_recorded(void* item) {
+    call_log.releases.push_back({item, item_value(item), 'a'});
+    std::free(item);
+}
+
+void release_recorded_other(void* item) {
+    call_log.releases.push_back({item, item_value(item), 'b'});
+    std::free(item);
+}
+
+std::vector<int> values_of(const std::vector<void*>& items) {
+    std::vector<int> values;
+    for (const void* item : items) {
+        values.push_back(item_value(item));
+    }
+    return values;
+}
+
+std::vector<int> released_values() {
+    std::vector<int> values;
+    for (const ReleaseCall& call : call_log.releases) {
+        values.push_back(call.value);
+    }
+    return values;
+}
+
+std::string values_text(const std::vector<int>& values) {
+    std::string text = "{";
+    for (int value : values) {
+        text += ' ';
+        text += std::to_string(value);
+    }
+    return text + " }";
+}
+
+// ---- Checks ---------------------------------------------------------------
+
+// The invariants, the contents head to tail, and the same items lent by
+// queue_item_at at every position, with null just outside on both sides.
+::testing::AssertionResult queue_matches(const Queue* queue, const std::vector<int>& expected) {
+    ::testing::AssertionResult invariants = queue_check_invariants(queue);
+    if (!invariants) {
+        return invariants;
+    }
+    const std::vector<void*> items = queue_check_items(queue);
+    if (values_of(items) != expected) {
+        return ::testing::AssertionFailure() << "contents " << values_text(values_of(items))
+                                             << ", expected " << values_text(expected);
+    }
+    const std::int32_t size = queue_size(queue);
+    if (size != static_cast<std::int32_t>(expected.size())) {
+        return ::testing::AssertionFailure() << "queue_size " << size;
+    }
+    for (std::int32_t position = 0; position < size; ++position) {
+        if (queue_item_at(queue, position) != items[static_cast<std::size_t>(position)]) {
+            return ::testing::AssertionFailure()
+                   << "queue_item_at(" << position << ") is not the node's item";
+        }
+    }
+    if (queue_item_at(queue, -1) != nullptr || queue_item_at(queue, size) != nullptr) {
+        return ::testing::AssertionFailure() << "queue_item_at outside 0 to size - 1 is not null";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every CompareFn call so far got the queued items in head-to-tail order as
+// its first argument, one call each, and the caller's item or probe second.
+::testing::AssertionResult compares_walk_from_head(const std::vector<void*>& before,
+                                                   const void* second) {
+    if (call_log.compares.size() > before.size()) {
+        return ::testing::AssertionFailure()
+               << call_log.compares.size() << " compare calls for " << before.size() << " items";
+    }
+    for (std::size_t index = 0; index < call_log.compares.size(); ++index) {
+        const CompareCall& call = call_log.compares[index];
+        if (call.first != before[index]) {
+            return ::testing::AssertionFailure()
+                   << "compare call " << index << ": first is not the item at position " << index;
+        }
+        if (call.second != second) {
+            return ::testing::AssertionFailure()
+                   << "compare call " << index << ": second is not the caller's item or probe";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Every released item was one of the queued ones, each released once, in
+// head-to-tail order.
+::testing::AssertionResult released_in_order(const std::vector<void*>& before) {
+    std::size_t next = 0;
+    for (const ReleaseCall& call : call_log.releases) {
+        while (next < before.size() && before[next] != call.item) {
+            ++next;
+        }
+        if (next == before.size()) {
+            return ::testing::AssertionFailure()
+                   << "released item " << call.value
+                   << " was not queued, was released twice or out of order";
+        }
+        ++next;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// ---- Steps ----------------------------------------------------------------
+
+enum QueueOp {
+    OP_PUSH,
+    OP_INSERT,
+    OP_PUSH_NULL,
+    OP_INSERT_NULL,
+    OP_PUSH_NO_MEMORY,    // push whose node allocation fails
+    OP_INSERT_NO_MEMORY,  // insert whose node allocation fails
+    OP_POP,
+    OP_ERASE,
+    OP_CLEAR,
+};
+
+constexpr int NO_ITEM = -1;  // pop result standing for a null item
+
+struct QueueStep {
+    QueueOp op;
+    int value;                  // the item or probe; unused by the null ops, pop and clear
+    int result;                 // push, insert, erase: 1 or 0; pop: the item or NO_ITEM; clear: 0
+    std::size_t compares;       // CompareFn calls the step makes
+    std::vector<int> after;     // contents head to tail after the step
+    std::vector<int> released;  // items handed to the ReleaseFn, in order
+};
+
+// Runs one step and checks everything it must and must not do. A refused
+// item stays with the caller and a popped one is handed back, so both are
+// freed here: if the queue had kept or released either, the sanitizers
+// report a double free and the contents check fails.
+void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, ReleaseFn release) {
+    const std::vector<void*> before = queue_check_items(queue);
+    const bool adds = step.op == OP_PUSH || step.op == OP_INSERT || step.op == OP_PUSH_NO_MEMORY ||
+                      step.op == OP_INSERT_NO_MEMORY;
+    int* item = adds ? item_new(step.value) : nullptr;
+    const int probe = step.value;
+    const void* second = nullptr;
+    int result = 0;
+    call_log_reset();
+    if (step.op == OP_PUSH_NO_MEMORY || step.op == OP_INSERT_NO_MEMORY) {
+        fail_alloc_at(1);
+    } else {
+        fail_alloc_reset();
+    }
+    switch (step.op) {
+        case OP_PUSH:
+        case OP_PUSH_NULL:
+        case OP_PUSH_NO_MEMORY:
+            result = queue_push(queue, item) ? 1 : 0;
+            break;
+        case OP_INSERT:
+        case OP_INSERT_NULL:
+        case OP_INSERT_NO_MEMORY:
+            second = item;
+            result = queue_insert(queue, item) ? 1 : 0;
+            break;
+        case OP_POP: {
+            void* popped = queue_pop(queue);
+            result = popped != nullptr ? item_value(popped) : NO_ITEM;
+            if (popped != nullptr) {
+                EXPECT_TRUE(!before.empty() && popped == before.front())
+                    << "pop did not take the head";
+                std::free(popped);
+            }
+            break;
+        }
+        case OP_ERASE:
+            second = &probe;
+            result = queue_erase(queue, &probe) ? 1 : 0;
+            break;
+        case OP_CLEAR:
+            queue_clear(queue);
+            break;
+    }
+    const long allocations = fail_alloc_count();
+    const long failures = fail_alloc_failures();
+    fail_alloc_reset();
+    if (item != nullptr && result == 0) {
+        std::free(item);
+    }
+
+    const bool no_memory = step.op == OP_PUSH_NO_MEMORY || step.op == OP_INSERT_NO_MEMORY;
+    EXPECT_EQ(result, step.result);
+    EXPECT_EQ(allocations, (no_memory || (adds && result == 1)) ? 1 : 0) << "allocations";
+    EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
+    EXPECT_EQ(call_log.compares.size(), step.compares) << "compare calls";
+    EXPECT_TRUE(compares_walk_from_head(before, second));
+    EXPECT_EQ(released_values(), step.released) << "released items";
+    EXPECT_TRUE(released_in_order(before));
+    EXPECT_TRUE(queue_matches(queue, step.after));
+    EXPECT_EQ(queue->compare, compare) << "CompareFn changed";
+    EXPECT_EQ(queue->release, release) << "ReleaseFn changed";
+}
+
+// ---- Queues under test ----------------------------------------------------
+
+enum QueueSetup {
+    SETUP_BOTH,        // compare_greater_first and release_recorded
+    SETUP_NO_COMPARE,  // release_recorded only
+    SETUP_NO_RELEASE,  // compare_greater_first only: items go to std::free
+};
+
+CompareFn setup_compare(QueueSetup setup) {
+    return setup == SETUP_NO_COMPARE ? nullptr : compare_greater_first;
+}
+
+ReleaseFn setup_release(QueueSetup setup) {
+    return setup == SETUP_NO_RELEASE ? nullptr : release_recorded;
+}
+
+Queue* queue_make(QueueSetup setup) {
+    Queue* queue = queue_create();
+    queue_set_release(queue, setup_release(setup));
+    queue_set_compare(queue, setup_compare(setup));
+    return queue;
+}
+
+void queue_dispose(Queue* queue) {
+    queue_clear(queue);
+    std::free(queue);
+    fail_alloc_reset();
+    call_log_reset();
+}
+
+// Fills a queue by pushes, which keep the given order.
+void queue_fill(Queue* queue, const std::vector<int>& values) {
+    for (int value : values) {
+        ASSERT_TRUE(queue_push(queue, item_new(value)));
+    }
+    call_log_reset();
+}
+
+// ---- Table of operation sequences -----------------------------------------
+
+struct QueueCase {
+    const char* name;
+    QueueSetup setup;
+    std::vector<QueueStep> steps;
+};
+
+void PrintTo(const QueueCase& queue_case, std::ostream* out) {
+    *out << queue_case.name;
+}
+
+const std::vector<QueueCase> queue_cases = {
+    // Each insert walks from the head only until the first item that does
+    // not rank ahead: none into an empty queue, one to find 7 > 3, two for 5.
+    {"insert_puts_greatest_first",
+     SETUP_BOTH,
+     {
+         {OP_INSERT, 3, 1, 0, {3}, {}},
+         {OP_INSERT, 7, 1, 1, {7, 3}, {}},
+         {OP_INSERT, 5, 1, 2, {7, 5, 3}, {}},
+     }},
+    // On a pushed list the walk stops at 1, the first item not ahead of 3,
+    // and never looks at the 5 behind it.
+    {"insert_stops_at_first_item_not_ahead",
+     SETUP_BOTH,
+     {
+         {OP_PUSH, 1, 1, 0, {1}, {}},
+         {OP_PUSH, 5, 1, 0, {1, 5}, {}},
+         {OP_INSERT, 3, 1, 1, {3, 1, 5}, {}},
+     }},
+    // A compare result of zero stops the walk too: the new 5 goes in front
+    // of the queued 5 after two calls.
+    {"insert_stops_at_equal_item",
+     SETUP_BOTH,
+     {
+         {OP_PUSH, 7, 1, 0, {7}, {}},
+         {OP_PUSH, 5, 1, 0, {7, 5}, {}},
+         {OP_PUSH, 3, 1, 0, {7, 5, 3}, {}},
+         {OP_INSERT, 5, 1, 2, {7, 5, 5, 3}, {}},
+     }},
+    // An item behind everything is appended after a full walk, and tail
+    // moves to it: the next push lands behind it.
+    {"insert_of_least_appends_and_moves_tail",
+     SETUP_BOTH,
+     {
+         {OP_INSERT, 3, 1, 0, {3}, {}},
+         {OP_INSERT, 7, 1, 1, {7, 3}, {}},
+         {OP_INSERT, 5, 1, 2, {7, 5, 3}, {}},
+         {OP_INSERT, 0, 1, 3, {7, 5, 3, 0}, {}},
+         {OP_PUSH, 9, 1, 0, {7, 5, 3, 0, 9}, {}},
+     }},
+    // Pop takes the head: arrival order after pushes, greatest first after
+    // inserts; it never releases and gives null once empty.
+    {"pop_takes_head",
+     SETUP_BOTH,
+     {
+         {OP_PUSH, 5, 1, 0, {5}, {}},
+         {OP_PUSH, 1, 1, 0, {5, 1}, {}},
+         {OP_PUSH, 9, 1, 0, {5, 1, 9}, {}},
+         {OP_POP, 0, 5, 0, {1, 9}, {}},
+         {OP_POP, 0, 1, 0, {9}, {}},
+         {OP_POP, 0, 9, 0, {}, {}},
+         {OP_POP, 0, NO_ITEM, 0, {}, {}},
+         {OP_INSERT, 5, 1, 0, {5}, {}},
+         {OP_INSERT, 1, 1, 1, {5, 1}, {}},
+         {OP_INSERT, 9, 1, 1, {9, 5, 1}, {}},
+         {OP_POP, 0, 9, 0, {5, 1}, {}},
+         {OP_POP, 0, 5, 0, {1}, {}},
+         {OP_POP, 0, 1, 0, {}, {}},
+     }},
+    // Popping the only item resets head and tail, so the next push is both
+    // and the insert after it links in front of it.
+    {"pop_of_only_item_then_reuse",
+     SETUP_BOTH,
+     {
+         {OP_POP, 0, NO_ITEM, 0, {}, {}},
+         {OP_PUSH, 4, 1, 0, {4}, {}},
+         {OP_POP, 0, 4, 0, {}, {}},
+         {OP_PUSH, 6, 1, 0, {6}, {}},
+         {OP_INSERT, 8, 1, 1, {8, 6}, {}},
+         {OP_PUSH, 2, 1, 0, {8, 6, 2}, {}},
+     }},
+    // Null items are refused by push and insert, empty queue or not,
+    // without a compare call or an allocation.
+    {"null_item_refused",
+     SETUP_BOTH,
+     {
+         {OP_PUSH_NULL, 0, 0, 0, {}, {}},
+         {OP_INSERT_NULL, 0, 0, 0, {}, {}},
+         {OP_PUSH, 4, 1, 0, {4}, {}},
+         {OP_PUSH_NULL, 0, 0, 0, {4}, {}},
+         {OP_INSERT_NULL, 0, 0, 0, {4}, {}},
+     }},
+    // Head phase and rest phase: every item is compared once, head to tail,
+    // and the three 5s are released in that order.
+    {"erase_removes_every_equal_item",
+     SETUP_BOTH,
+     {
+         {OP_PUSH, 5, 1, 0, {5}, {}},
+         {OP_PUSH, 5, 1, 0, {5, 5}, {}},
+         {OP_PUSH, 7, 1, 0, {5, 5, 7}, {}},
+         {OP_PUSH, 5, 1, 0, {5, 5, 7, 5}, {}},
+         {OP_PUSH, 3, 1, 0, {5, 5, 7, 5, 3}, {}},
+         {OP_ERASE, 5, 1, 5, {7, 3}, {5, 5, 5}},
+     }},
+    // Erasing the tail makes the node before it the tail: the push after it
+    // appends behind 5.
+    {"erase_of_tail_moves_tail",
+     SETUP_BOTH,
+     {
+         {OP_PUSH, 7, 1, 0, {7}, {}},
+         {OP_PUSH, 5, 1, 0, {7, 5}, {}},
+         {OP_PUSH, 3, 1, 0, {7, 5, 3}, {}},
+         {OP_ERASE, 3, 1, 3, {7, 5}, {3}},
+         {OP_PUSH, 9, 1, 0, {7, 5, 9}, {}},
+     }},
+    // A run at the tail leaves the head as the tail.
+    {"erase_of_tail_run_leaves_head_as_tail",
+     SETUP_BOTH,
+     {
+         {OP_PUSH, 7, 1, 0, {7}, {}},
+         {OP_PUSH, 5, 1, 0, {7, 5}, {}},
+         {OP_PUSH, 5, 1, 0, {7, 5, 5}, {}},
+         {OP_ERASE, 5, 1, 3, {7}, {5, 5}},
+         {OP_PUSH, 2, 1, 0, {7, 2}, {}},
+     }},
+    // Erasing every item (one, then a run of three) empties the queue as
+    // after creation, and it takes items again.
+    {"erase_of_every_item_empties",
+     SETUP_BOTH,
+     {
+         {OP_PUSH, 4, 1, 0, {4}, {}},
+         {OP_ERASE, 4, 1, 1, {}, {4}},
+         {OP_POP, 0, NO_ITEM, 0, {}, {}},
+         {OP_PUSH, 2, 1, 0, {2}, {}},
+         {OP_PUSH, 2, 1, 0, {2, 2}, {}},
+         {OP_PUSH, 2, 1, 0, {2, 2, 2}, {}},
+         {OP_ERASE, 2, 1, 3, {}, {2, 2, 2}},
+         {OP_INSERT, 1, 1, 0, {1}, {}},
+         {OP_PUSH, 6, 1, 0, {1, 6}, {}},
+     }},
+    // No equal item: 0, nothing released, yet every item compared once.
+    {"erase_without_match",
+     SETUP_BOTH,
+     {
+         {OP_ERASE, 4, 0, 0, {}, {}},
+         {OP_PUSH, 7, 1, 0, {7}, {}},
+         {OP_PUSH, 5, 1, 0, {7, 5}, {}},
+         {OP_PUSH, 3, 1, 0, {7, 5, 3}, {}},
+         {OP_ERASE, 4, 0, 3, {7, 5, 3}, {}},
+     }},
+    // Clear releases nothing when empty and every item once, head to tail,
+    // when full; both callbacks stay, as the insert and erase after it show.
+    {"clear_releases_all_and_keeps_callbacks",
+     SETUP_BOTH,
+     {
+         {OP_CLEAR, 0, 0, 0, {}, {}},
+         {OP_INSERT, 3, 1, 0, {3}, {}},
+         {OP_INSERT, 7, 1, 1, {7, 3}, {}},
+         {OP_PUSH, 1, 1, 0, {7, 3, 1}, {}},
+         {OP_PUSH, 9, 1, 0, {7, 3, 1, 9}, {}},
+         {OP_CLEAR, 0, 0, 0, {}, {7, 3, 1, 9}},
+         {OP_INSERT, 4, 1, 0, {4}, {}},
+         {OP_INSERT, 6, 1, 1, {6, 4}, {}},
+         {OP_ERASE, 4, 1, 2, {6}, {4}},
+     }},
+    // Without a CompareFn only an empty queue takes an insert; push still
+    // appends and erase finds nothing even with an equal item queued.
+    {"no_compare_fn",
+     SETUP_NO_COMPARE,
+     {
+         {OP_ERASE, 5, 0, 0, {}, {}},
+         {OP_INSERT, 5, 1, 0, {5}, {}},
+         {OP_INSERT, 7, 0, 0, {5}, {}},
+         {OP_PUSH, 7, 1, 0, {5, 7}, {}},
+         {OP_ERASE, 5, 0, 0, {5, 7}, {}},
+         {OP_POP, 0, 5, 0, {7}, {}},
+         {OP_INSERT, 9, 0, 0, {7}, {}},
+         {OP_CLEAR, 0, 0, 0, {}, {7}},
+         {OP_INSERT, 3, 1, 0, {3}, {}},
+     }},
+    // Without a ReleaseFn erase and clear hand items to std::free (a missed
+    // or doubled free shows under the sanitizers); pop still releases none.
+    {"no_release_fn",
+     SETUP_NO_RELEASE,
+     {
+         {OP_PUSH, 5, 1, 0, {5}, {}},
+         {OP_PUSH, 5, 1, 0, {5, 5}, {}},
+         {OP_PUSH, 7, 1, 0, {5, 5, 7}, {}},
+         {OP_PUSH, 8, 1, 0, {5, 5, 7, 8}, {}},
+         {OP_ERASE, 5, 1, 4, {7, 8}, {}},
+         {OP_POP, 0, 7, 0, {8}, {}},
+         {OP_INSERT, 9, 1, 1, {9, 8}, {}},
+         {OP_CLEAR, 0, 0, 0, {}, {}},
+     }},
+    // A failed node allocation refuses the item with the queue unchanged,
+    // empty or not; insert allocates before its walk, so it compares
+    // nothing. The queue works normally afterwards.
+    {"node_allocation_failure",
+     SETUP_BOTH,
+     {
+         {OP_PUSH_NO_MEMORY, 4, 0, 0, {}, {}},
+         {OP_INSERT_NO_MEMORY, 4, 0, 0, {}, {}},
+         {OP_PUSH, 7, 1, 0, {7}, {}},
+         {OP_PUSH, 3, 1, 0, {7, 3}, {}},
+         {OP_PUSH_NO_MEMORY, 4, 0, 0, {7, 3}, {}},
+         {OP_INSERT_NO_MEMORY, 4, 0, 0, {7, 3}, {}},
+         {OP_INSERT, 4, 1, 2, {7, 4, 3}, {}},
+         {OP_PUSH, 1, 1, 0, {7, 4, 3, 1}, {}},
+     }},
+};
+
+struct QueueCaseTest : ::testing::TestWithParam<QueueCase> {
+    Queue* queue = nullptr;
+
+    void SetUp() override {
+        call_log_reset();
+        fail_alloc_reset();
+        queue = queue_make(GetParam().setup);
+        ASSERT_NE(queue, nullptr);
+    }
+
+    void TearDown() override {
+        queue_dispose(queue);
+    }
+};
+
+TEST_P(QueueCaseTest, StepsGiveExpectedResultsCallsAndContents) {
+    const QueueCase& queue_case = GetParam();
+    for (std::size_t index = 0; index < queue_case.steps.size(); ++index) {
+        SCOPED_TRACE("step " + std::to_string(index));
+        queue_run_step(queue, queue_case.steps[index], setup_compare(queue_case.setup),
+                       setup_release(queue_case.setup));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderedQueue, QueueCaseTest, ::testing::ValuesIn(queue_cases),
+                         [](const ::testing::TestParamInfo<QueueCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// ---- Single behaviours ----------------------------------------------------
+
+struct OrderedQueueTest : ::testing::Test {
+    Queue* queue = nullptr;
+
+    void SetUp() override {
+        call_log_reset();
+        fail_alloc_reset();
+        queue = queue_make(SETUP_BOTH);
+        ASSERT_NE(queue, nullptr);
+    }
+
+    void TearDown() override {
+        queue_dispose(queue);
+    }
+};
+
+TEST(OrderedQueueCreate, GivesEmptyQueueWithoutCallbacks) {
+    fail_alloc_reset();
+    Queue* queue = queue_create();
+    const long allocations = fail_alloc_count();
+    ASSERT_NE(queue, nullptr);
+    EXPECT_EQ(allocations, 1) << "only the record is allocated";
+    EXPECT_EQ(queue->head, nullptr);
+    EXPECT_EQ(queue->tail, nullptr);
+    EXPECT_EQ(queue->compare, nullptr);
+    EXPECT_EQ(queue->release, nullptr);
+    EXPECT_EQ(queue->count, 0);
+    EXPECT_TRUE(queue_check_invariants(queue));
+    std::free(queue);
+}
+
+TEST(OrderedQueueCreate, GivesNullWhenRecordCannotBeAllocated) {
+    fail_alloc_at(1);
+    Queue* queue = queue_create();
+    const long allocations = fail_alloc_count();
+    const long failures = fail_alloc_failures();
+    fail_alloc_reset();
+    EXPECT_EQ(queue, nullptr);
+    EXPECT_EQ(allocations, 1);
+    EXPECT_EQ(failures, 1);
+    std::free(queue);
+}
+
+// Every operation accepts a null queue, allocates and calls nothing, and
+// reports failure or emptiness; the refused item stays with the caller.
+TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
+    call_log_reset();
+    int* item = item_new(4);
+    const int probe = 4;
+    fail_alloc_reset();
+    EXPECT_FALSE(queue_push(nullptr, item));
+    EXPECT_FALSE(queue_insert(nullptr, item));
+    EXPECT_FALSE(queue_erase(nullptr, &probe));
+    EXPECT_EQ(queue_pop(nullptr), nullptr);
+    EXPECT_EQ(queue_item_at(nullptr, 0), nullptr);
+    EXPECT_EQ(queue_size(nullptr), 0);
+    queue_clear(nullptr);
+    queue_set_compare(nullptr, compare_greater_first);
+    queue_set_release(nullptr, release_recorded);
+    EXPECT_EQ(fail_alloc_count(), 0);
+    EXPECT_TRUE(call_log.compares.empty());
+    EXPECT_TRUE(call_log.releases.empty());
+    std::free(item);
+}
+
+// Ties are told apart by identity: of equal items the one inserted last
+// stands first and pops first, and the walk stops at the first equal one.
+TEST_F(OrderedQueueTest, EqualItemsPopNewestFirst) {
+    int* first = item_new(5);
+    int* second = item_new(5);
+    int* third = item_new(5);
+    ASSERT_TRUE(queue_insert(queue, first));
+    ASSERT_TRUE(queue_insert(queue, second));
+    ASSERT_EQ(call_log.compares.size(), 1U);
+    EXPECT_EQ(call_log.compares[0].first, first);
+    EXPECT_EQ(call_log.compares[0].second, second);
+    ASSERT_TRUE(queue_insert(queue, item_new(7)));
+    ASSERT_TRUE(queue_insert(queue, item_new(3)));
+    EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 3}));
+
+    call_log_reset();
+    ASSERT_TRUE(queue_insert(queue, third));
+    EXPECT_EQ(call_log.compares.size(), 2U) << "7 ranks ahead, the newest 5 ties";
+    EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 5, 3}));
+
+    void* popped = queue_pop(queue);
+    EXPECT_EQ(item_value(popped), 7);
+    std::free(popped);
+    const int* expected_order[] = {third, second, first};
+    for (const int* expected : expected_order) {
+        popped = queue_pop(queue);
+        EXPECT_EQ(popped, expected);
+        std::free(popped);
+    }
+    EXPECT_TRUE(queue_matches(queue, {3}));
+    EXPECT_TRUE(call_log.releases.empty());
+}
+
+// Only the sign of a compare result counts, however large its magnitude.
+TEST_F(OrderedQueueTest, OnlyTheSignOfCompareResultsCounts) {
+    queue_set_compare(queue, compare_extreme);
+    for (int value : {3, 7, 5, 5, 9}) {
+        ASSERT_TRUE(queue_insert(queue, item_new(value)));
+    }
+    EXPECT_TRUE(queue_matches(queue, {9, 7, 5, 5, 3}));
+    call_log_reset();
+    const int probe = 5;
+    EXPECT_TRUE(queue_erase(queue, &probe));
+    EXPECT_TRUE(queue_matches(queue, {9, 7, 3}));
+    EXPECT_EQ(released_values(), (std::vector<int>{5, 5}));
+    EXPECT_EQ(call_log.compares.size(), 5U);
+}
+
+TEST_F(OrderedQueueTest, ItemAtLendsByPosition) {
+    queue_fill(queue, {7, 5, 3});
+    const std::vector<void*> items = queue_check_items(queue);
+    struct PositionCase {
+        std::int32_t position;
+        const void* expected;
+    };
+    const PositionCase cases[] = {
+        {-1, nullptr},                        // negative: never reached
+        {INT32_MIN, nullptr}, {0, items[0]},  // the head
+        {1, items[1]},        {2, items[2]},  // the last, the tail
+        {3, nullptr},                         // the count: one past the tail
+        {INT32_MAX, nullptr},
+    };
+    fail_alloc_reset();
+    for (const PositionCase& position_case : cases) {
+        EXPECT_EQ(queue_item_at(queue, position_case.position), position_case.expected)
+            << "position " << position_case.position;
+    }
+    EXPECT_EQ(fail_alloc_count(), 0);
+    EXPECT_TRUE(call_log.compares.empty());
+    EXPECT_TRUE(call_log.releases.empty());
+    EXPECT_TRUE(queue_matches(queue, {7, 5, 3})) << "lending leaves the item queued";
+    queue_clear(queue);
+    EXPECT_EQ(queue_item_at(queue, 0), nullptr) << "empty queue";
+}
+
+// A new CompareFn replaces the old one at once; a null one uninstalls it,
+// after which insert into a non-empty queue and erase refuse.
+TEST_F(OrderedQueueTest, CompareSetterReplacesAndNullUninstalls) {
+    queue_fill(queue, {7, 3});
+    queue_set_compare(queue, compare_smaller_first);
+    EXPECT_EQ(queue->compare, compare_smaller_first);
+    ASSERT_TRUE(queue_insert(queue, item_new(5)));
+    ASSERT_EQ(call_log.compares.size(), 1U) << "smaller first: 5 goes ahead of 7 at once";
+    EXPECT_EQ(call_log.compares[0].by, 's');
+    EXPECT_TRUE(queue_matches(queue, {5, 7, 3}));
+
+    queue_set_compare(queue, nullptr);
+    EXPECT_EQ(queue->compare, nullptr);
+    call_log_reset();
+    int* refused = item_new(4);
+    EXPECT_FALSE(queue_insert(queue, refused));
+    std::free(refused);
+    const int probe = 7;
+    EXPECT_FALSE(queue_erase(queue, &probe));
+    EXPECT_TRUE(queue_push(queue, item_new(1)));
+    EXPECT_TRUE(call_log.compares.empty());
+    EXPECT_TRUE(call_log.releases.empty());
+    EXPECT_TRUE(queue_matches(queue, {5, 7, 3, 1}));
+
+    queue_set_compare(queue, compare_greater_first);
+    EXPECT_TRUE(queue_erase(queue, &probe));
+    EXPECT_EQ(released_values(), (std::vector<int>{7}));
+    EXPECT_TRUE(queue_matches(queue, {5, 3, 1}));
+}
+
+// A new ReleaseFn replaces the old one; a null one hands items to std::free.
+TEST_F(OrderedQueueTest, ReleaseSetterReplacesAndNullUninstalls) {
+    queue_fill(queue, {1, 2, 3, 4});
+    const int probes[] = {1, 2, 3};
+
+    queue_set_release(queue, release_recorded_other);
+    EXPECT_EQ(queue->release, release_recorded_other);
+    EXPECT_TRUE(queue_erase(queue, &probes[1]));
+    ASSERT_EQ(call_log.releases.size(), 1U);
+    EXPECT_EQ(call_log.releases[0].by, 'b');
+    EXPECT_EQ(call_log.releases[0].value, 2);
+
+    queue_set_release(queue, nullptr);
+    EXPECT_EQ(queue->release, nullptr);
+    call_log_reset();
+    EXPECT_TRUE(queue_erase(queue, &probes[0]));
+    EXPECT_TRUE(call_log.releases.empty()) << "std::free, not a recorded ReleaseFn";
+    EXPECT_TRUE(queue_matches(queue, {3, 4}));
+
+    queue_set_release(queue, release_recorded);
+    queue_clear(queue);
+    ASSERT_EQ(call_log.releases.size(), 2U);
+    EXPECT_EQ(call_log.releases[0].by, 'a');
+    EXPECT_EQ(released_values(), (std::vector<int>{3, 4}));
+}
+
+// ---- Random operations against a reference model --------------------------
+
+// The reference: a vector of values, head first, changed by the rules of
+// each operation. It yields the expected step, which queue_run_step checks
+// in full (results, compare calls, releases, allocations, contents).
+QueueStep model_apply(std::vector<int>& model, QueueOp op, int value) {
+    QueueStep step{op, value, 0, 0, {}, {}};
+    switch (op) {
+        case OP_PUSH:
+            model.push_back(value);
+            step.result = 1;
+            break;
+        case OP_INSERT: {
+            // Stop at the first queued item that does not rank ahead.
+            std::size_t position = 0;
+            while (position < model.size() && model[position] > value) {
+                ++position;
+            }
+            step.compares = model.empty() ? 0 : std::min(position + 1, model.size());
+            model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), value);
+            step.result = 1;
+            break;
+        }
+        case OP_POP:
+            if (model.empty()) {
+                step.result = NO_ITEM;
+            } else {
+                step.result = model.front();
+                model.erase(model.begin());
+            }
+            break;
+        case OP_ERASE: {
+            step.compares = model.size();
+            std::vector<int> kept;
+            for (int queued : model) {
+                (queued == value ? step.released : kept).push_back(queued);
+            }
+            step.result = step.released.empty() ? 0 : 1;
+            model = kept;
+            break;
+        }
+        case OP_CLEAR:
+            step.released = model;
+            model.clear();
+            break;
+        case OP_PUSH_NULL:
+        case OP_INSERT_NULL:
+        case OP_PUSH_NO_MEMORY:
+        case OP_INSERT_NO_MEMORY:
+            break;  // refused: result 0, nothing changes
+    }
+    step.after = model;
+    return step;
+}
+
+// Draws the next operation. Raw mt19937 output keeps a seed replayable with
+// any standard library; the slight modulo bias does not matter here.
+QueueOp model_draw_op(std::mt19937& random) {
+    const std::uint32_t roll = random() % 100;
+    if (roll < 24) return OP_PUSH;
+    if (roll < 56) return OP_INSERT;
+    if (roll < 70) return OP_POP;
+    if (roll < 86) return OP_ERASE;
+    if (roll < 88) return OP_PUSH_NULL;
+    if (roll < 90) return OP_INSERT_NULL;
+    if (roll < 94) return OP_PUSH_NO_MEMORY;
+    if (roll < 98) return OP_INSERT_NO_MEMORY;
+    return OP_CLEAR;
+}
+
+struct OrderedQueueModelTest : ::testing::TestWithParam<std::uint32_t> {
+    Queue* queue = nullptr;
+
+    void SetUp() override {
+        call_log_reset();
+        fail_alloc_reset();
+        queue = queue_make(SETUP_BOTH);
+        ASSERT_NE(queue, nullptr);
+    }
+
+    void TearDown() override {
+        queue_dispose(queue);
+    }
+};
+
+constexpr int MODEL_STEPS = 4000;
+
+TEST_P(OrderedQueueModelTest, RandomOperationsMatchModel) {
+    const std::uint32_t seed = GetParam();
+    std::mt19937 random(seed);
+    std::vector<int> model;
+    for (int index = 0; index < MODEL_STEPS && !HasFailure(); ++index) {
+        const QueueOp op = model_draw_op(random);
+        // Ten values, so that ties and erase matches are frequent.
+        const int value = static_cast<int>(random() % 10);
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(index));
+        queue_run_step(queue, model_apply(model, op, value), compare_greater_first,
+                       release_recorded);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderedQueue, OrderedQueueModelTest,
+                         ::testing::Values(1U, 2U, 3U, 20240601U),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return "seed_" + std::to_string(info.param);
+                         });
+
+}  // namespace
