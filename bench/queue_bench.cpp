@@ -1,0 +1,293 @@
+// Micro-benchmarks of the two queues. Each figure is items per second: for
+// push, pop and clear the items handled, for insert, erase and item_at the
+// nodes that the walk passes, so a flat rate across n means the cost per
+// node does not grow with the queue.
+//
+// The generic queue holds cells of one preallocated array and releases
+// nothing, so what is timed is the queue's own work (its node allocations
+// and links) and the comparison callback, not the allocation of items.
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "drivers/programs.h"
+#include "int_queue/int_queue.h"
+#include "queue/ordered_queue.h"
+
+namespace {
+
+// The cells belong to the benchmark, not to the queue.
+void release_nothing(void*) {}
+
+std::int32_t* cells_create(std::int64_t count, std::int32_t value) {
+    auto* cells = static_cast<std::int32_t*>(
+        std::malloc(sizeof(std::int32_t) * static_cast<std::size_t>(count)));
+    if (cells == nullptr) {
+        std::abort();
+    }
+    for (std::int64_t index = 0; index < count; ++index) {
+        cells[index] = value < 0 ? static_cast<std::int32_t>(index) : value;
+    }
+    return cells;
+}
+
+// A queue of integer cells with the boxed-integer program's comparison.
+Queue* bench_queue_create() {
+    Queue* queue = queue_create();
+    if (queue == nullptr) {
+        std::abort();
+    }
+    queue_set_release(queue, release_nothing);
+    queue_set_compare(queue, compare_int_items);
+    return queue;
+}
+
+void bench_queue_fill(Queue* queue, std::int32_t* cells, std::int64_t count) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        if (!queue_push(queue, &cells[index])) {
+            std::abort();
+        }
+    }
+}
+
+void bench_queue_destroy(Queue* queue, std::int32_t* cells) {
+    queue_clear(queue);
+    std::free(queue);
+    std::free(cells);
+}
+
+void int_queue_fill(std::int64_t count, std::int32_t value) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        if (!int_queue_push(value < 0 ? static_cast<std::int32_t>(index) : value)) {
+            std::abort();
+        }
+    }
+}
+
+void report_items(benchmark::State& state, std::int64_t per_iteration) {
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * per_iteration);
+}
+
+// --- ordered_queue ---------------------------------------------------------
+
+void bm_queue_push(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    std::int32_t* cells = cells_create(n, -1);
+    Queue* queue = bench_queue_create();
+    for (auto _ : state) {
+        bench_queue_fill(queue, cells, n);
+        state.PauseTiming();
+        queue_clear(queue);
+        state.ResumeTiming();
+    }
+    report_items(state, n);
+    bench_queue_destroy(queue, cells);
+}
+
+void bm_queue_pop(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    std::int32_t* cells = cells_create(n, -1);
+    Queue* queue = bench_queue_create();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench_queue_fill(queue, cells, n);
+        state.ResumeTiming();
+        for (std::int64_t index = 0; index < n; ++index) {
+            benchmark::DoNotOptimize(queue_pop(queue));
+        }
+    }
+    report_items(state, n);
+    bench_queue_destroy(queue, cells);
+}
+
+// n cells of 2 and a new cell of 1: the walk passes all n (each ranks ahead)
+// and stops at the first 1 inserted before, so every insert passes exactly n
+// nodes however many 1s have gathered behind them. One cell serves as every
+// new item, since the queue releases nothing.
+void bm_queue_insert(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    std::int32_t* cells = cells_create(n, 2);
+    std::int32_t one = 1;
+    Queue* queue = bench_queue_create();
+    bench_queue_fill(queue, cells, n);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(queue_insert(queue, &one));
+    }
+    report_items(state, n);
+    state.SetComplexityN(n);
+    bench_queue_destroy(queue, cells);
+}
+
+// Cells 0 to n-1: erasing n-1 compares every item once and removes the tail,
+// which the push then puts back.
+void bm_queue_erase(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    std::int32_t* cells = cells_create(n, -1);
+    Queue* queue = bench_queue_create();
+    bench_queue_fill(queue, cells, n);
+    std::int32_t* last = &cells[n - 1];
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(queue_erase(queue, last));
+        queue_push(queue, last);
+    }
+    report_items(state, n);
+    state.SetComplexityN(n);
+    bench_queue_destroy(queue, cells);
+}
+
+void bm_queue_item_at_tail(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    std::int32_t* cells = cells_create(n, -1);
+    Queue* queue = bench_queue_create();
+    bench_queue_fill(queue, cells, n);
+    const auto tail = static_cast<std::int32_t>(n - 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(queue_item_at(queue, tail));
+    }
+    report_items(state, n);
+    state.SetComplexityN(n);
+    bench_queue_destroy(queue, cells);
+}
+
+void bm_queue_clear(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    std::int32_t* cells = cells_create(n, -1);
+    Queue* queue = bench_queue_create();
+    for (auto _ : state) {
+        state.PauseTiming();
+        bench_queue_fill(queue, cells, n);
+        state.ResumeTiming();
+        queue_clear(queue);
+    }
+    report_items(state, n);
+    bench_queue_destroy(queue, cells);
+}
+
+// --- int_queue: one process-wide instance, cleared before and after each
+// benchmark so that none inherits another's nodes. -----------------------
+
+void bm_int_queue_push(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    int_queue_clear();
+    for (auto _ : state) {
+        int_queue_fill(n, -1);
+        state.PauseTiming();
+        int_queue_clear();
+        state.ResumeTiming();
+    }
+    report_items(state, n);
+    int_queue_clear();
+}
+
+void bm_int_queue_pop(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    int_queue_clear();
+    for (auto _ : state) {
+        state.PauseTiming();
+        int_queue_fill(n, -1);
+        state.ResumeTiming();
+        for (std::int64_t index = 0; index < n; ++index) {
+            benchmark::DoNotOptimize(int_queue_pop());
+        }
+    }
+    report_items(state, n);
+    int_queue_clear();
+}
+
+// As for the generic queue: n values of 2, then 1s that each pass all n.
+void bm_int_queue_insert(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    int_queue_clear();
+    int_queue_fill(n, 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(int_queue_insert(1));
+    }
+    report_items(state, n);
+    state.SetComplexityN(n);
+    int_queue_clear();
+}
+
+void bm_int_queue_erase(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    int_queue_clear();
+    int_queue_fill(n, -1);
+    const auto last = static_cast<std::int32_t>(n - 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(int_queue_erase(last));
+        int_queue_push(last);
+    }
+    report_items(state, n);
+    state.SetComplexityN(n);
+    int_queue_clear();
+}
+
+void bm_int_queue_item_at_tail(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    int_queue_clear();
+    int_queue_fill(n, -1);
+    const auto tail = static_cast<std::int32_t>(n - 1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(int_queue_item_at(tail));
+    }
+    report_items(state, n);
+    state.SetComplexityN(n);
+    int_queue_clear();
+}
+
+void bm_int_queue_clear(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    int_queue_clear();
+    for (auto _ : state) {
+        state.PauseTiming();
+        int_queue_fill(n, -1);
+        state.ResumeTiming();
+        int_queue_clear();
+    }
+    report_items(state, n);
+    int_queue_clear();
+}
+
+// Constant-time operations from 1,000 to 1,000,000 items.
+constexpr std::int64_t kFlatLow = 1000;
+constexpr std::int64_t kFlatHigh = 1000000;
+// Walks: a few sizes, enough for the linear fit.
+constexpr std::int64_t kWalkLow = 1000;
+constexpr std::int64_t kWalkHigh = 100000;
+
+}  // namespace
+
+BENCHMARK(bm_queue_push)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_queue_pop)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_queue_insert)
+    ->RangeMultiplier(10)
+    ->Range(kWalkLow, kWalkHigh)
+    ->Complexity(benchmark::oN);
+BENCHMARK(bm_queue_erase)
+    ->RangeMultiplier(10)
+    ->Range(kWalkLow, kWalkHigh)
+    ->Complexity(benchmark::oN);
+BENCHMARK(bm_queue_item_at_tail)
+    ->RangeMultiplier(10)
+    ->Range(kWalkLow, kWalkHigh)
+    ->Complexity(benchmark::oN);
+BENCHMARK(bm_queue_clear)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
+
+BENCHMARK(bm_int_queue_push)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_int_queue_pop)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_int_queue_insert)
+    ->RangeMultiplier(10)
+    ->Range(kWalkLow, kWalkHigh)
+    ->Complexity(benchmark::oN);
+BENCHMARK(bm_int_queue_erase)
+    ->RangeMultiplier(10)
+    ->Range(kWalkLow, kWalkHigh)
+    ->Complexity(benchmark::oN);
+BENCHMARK(bm_int_queue_item_at_tail)
+    ->RangeMultiplier(10)
+    ->Range(kWalkLow, kWalkHigh)
+    ->Complexity(benchmark::oN);
+BENCHMARK(bm_int_queue_clear)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
+
+BENCHMARK_MAIN();

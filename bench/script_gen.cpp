@@ -1,0 +1,353 @@
+// script_gen: writes a large, valid command script for one of the four
+// programs; the same arguments give the same bytes.
+//
+//   script_gen PROGRAM MIX SIZE SEED > script
+//
+// PROGRAM is text_driver, pair_driver, boxed_int_driver or int_driver. MIX
+// and what SIZE counts:
+//   stream  SIZE commands of push, insert and pop, the queue kept at 16 items
+//           or fewer
+//   insert  inserts, with a few pushes and sizes, until SIZE items are queued
+//   erase   SIZE pushes drawn from SIZE/100 values (about 100 duplicates
+//           each), then SIZE/10 erases, half of them of a queued value; the
+//           items that an erase removes are pushed back, drawn afresh
+//   print   SIZE pushes, then one print
+//
+// Operands: words of lower-case letters for text_driver, "key word" for
+// pair_driver, integers for the other two. About one integer in 16 is
+// written in another form that "%i" accepts (hexadecimal, octal, negative).
+//
+// On success it writes "COMMANDS LINES" to standard error: the number of
+// commands and the number of trace lines that the program writes for the
+// script, so that a runner can check that every operand was read.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+enum OperandKind {
+    OPERAND_WORD,  // text_driver
+    OPERAND_PAIR,  // pair_driver
+    OPERAND_INT,   // boxed_int_driver, int_driver
+};
+
+struct ProgramInfo {
+    const char* name;
+    OperandKind kind;
+    bool refuses_negative;  // int_driver stores no negative value
+};
+
+constexpr ProgramInfo kPrograms[] = {
+    {"text_driver", OPERAND_WORD, false},
+    {"pair_driver", OPERAND_PAIR, false},
+    {"boxed_int_driver", OPERAND_INT, false},
+    {"int_driver", OPERAND_INT, true},
+};
+
+// splitmix64: small, fast, and the same sequence on every platform.
+struct Rng {
+    std::uint64_t state;
+};
+
+std::uint64_t rng_next(Rng* rng) {
+    rng->state += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = rng->state;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+}
+
+// The modulo bias is far below anything a benchmark could notice.
+std::uint64_t rng_below(Rng* rng, std::uint64_t bound) {
+    return rng_next(rng) % bound;
+}
+
+std::uint64_t hash_index(std::uint64_t index) {
+    Rng rng{index * 0x632BE59BD9B4E019ULL};
+    return rng_next(&rng);
+}
+
+// One operand before it is written. A pooled operand (pool >= 0) has a word
+// that no other pool index shares, so equality is equality of pool indices.
+struct Operand {
+    std::int32_t key;
+    std::uint64_t word_hash;
+    std::int64_t pool;
+};
+
+struct ScriptGen {
+    const ProgramInfo* program;
+    Rng rng;
+    std::FILE* out;
+    std::int64_t commands;
+    std::int64_t lines;
+    std::int64_t size;  // items the program's queue holds now
+};
+
+constexpr std::int32_t kKeyRange = 1000000;
+
+Operand operand_random(ScriptGen* gen) {
+    Operand operand{};
+    // One operand in 64 is negative.
+    const auto magnitude = static_cast<std::int32_t>(rng_below(&gen->rng, kKeyRange));
+    operand.key = rng_below(&gen->rng, 64) == 0 ? -1 - magnitude : magnitude;
+    operand.word_hash = rng_next(&gen->rng);
+    operand.pool = -1;
+    return operand;
+}
+
+// Distinct values for the integer programs, distinct words for the others.
+Operand operand_pooled(std::int64_t index) {
+    Operand operand{};
+    const std::uint64_t hash = hash_index(static_cast<std::uint64_t>(index));
+    operand.key = static_cast<std::int32_t>(1000 + 37 * index);
+    operand.word_hash = hash;
+    operand.pool = index;
+    return operand;
+}
+
+// A pair's key need not be unique, since its word is.
+std::int32_t pair_key(const Operand* operand) {
+    if (operand->pool < 0) {
+        return operand->key;
+    }
+    return static_cast<std::int32_t>(operand->word_hash % kKeyRange);
+}
+
+void write_letters(std::FILE* out, std::uint64_t bits, int count) {
+    for (int index = 0; index < count; ++index) {
+        std::fputc('a' + static_cast<int>(bits % 26), out);
+        bits /= 26;
+    }
+}
+
+// A random word has 3 to 10 letters; a pooled one 4 letters of its hash and
+// then its index in base 26, which makes it unique.
+void write_word(std::FILE* out, const Operand* operand) {
+    if (operand->pool < 0) {
+        write_letters(out, operand->word_hash >> 3, 3 + static_cast<int>(operand->word_hash % 8));
+        return;
+    }
+    write_letters(out, operand->word_hash, 4);
+    auto index = static_cast<std::uint64_t>(operand->pool);
+    do {
+        std::fputc('a' + static_cast<int>(index % 26), out);
+        index /= 26;
+    } while (index != 0);
+}
+
+// Mostly plain decimals, which the programs read on their fast path; of the
+// non-negative values one in 32 in hexadecimal and one in 64 in octal.
+void write_int(ScriptGen* gen, std::int32_t value) {
+    if (value < 0) {
+        std::fprintf(gen->out, "%d", value);
+        return;
+    }
+    const std::uint64_t form = rng_below(&gen->rng, 64);
+    if (form < 2) {
+        std::fprintf(gen->out, "0x%x", static_cast<unsigned>(value));
+    } else if (form == 2) {
+        std::fprintf(gen->out, "0%o", static_cast<unsigned>(value));
+    } else {
+        std::fprintf(gen->out, "%d", value);
+    }
+}
+
+// "a", "i" or "r" with its operand: one trace line.
+void command_operand(ScriptGen* gen, char letter, const Operand* operand) {
+    std::fputc(letter, gen->out);
+    std::fputc(' ', gen->out);
+    switch (gen->program->kind) {
+        case OPERAND_WORD:
+            write_word(gen->out, operand);
+            break;
+        case OPERAND_PAIR:
+            write_int(gen, pair_key(operand));
+            std::fputc(' ', gen->out);
+            write_word(gen->out, operand);
+            break;
+        case OPERAND_INT:
+            write_int(gen, operand->key);
+            break;
+    }
+    std::fputc('\n', gen->out);
+    gen->commands += 1;
+    gen->lines += 1;
+}
+
+// Push or insert; true when the program's queue takes the operand.
+bool command_add(ScriptGen* gen, char letter, const Operand* operand) {
+    command_operand(gen, letter, operand);
+    const bool accepted = !(gen->program->refuses_negative && operand->key < 0);
+    if (accepted) {
+        gen->size += 1;
+    }
+    return accepted;
+}
+
+// A command without operand that writes one line ("g", "s", "c").
+void command_plain(ScriptGen* gen, char letter) {
+    std::fputc(letter, gen->out);
+    std::fputc('\n', gen->out);
+    gen->commands += 1;
+    gen->lines += 1;
+}
+
+void command_pop(ScriptGen* gen) {
+    command_plain(gen, 'g');
+    if (gen->size > 0) {
+        gen->size -= 1;
+    }
+}
+
+// "p" writes one line per queued item.
+void command_print(ScriptGen* gen) {
+    std::fputs("p\n", gen->out);
+    gen->commands += 1;
+    gen->lines += gen->size;
+}
+
+constexpr std::int64_t kStreamLimit = 16;
+
+void mix_stream(ScriptGen* gen, std::int64_t commands) {
+    for (std::int64_t count = 0; count < commands; ++count) {
+        const bool add = gen->size == 0 ||
+                         (gen->size < kStreamLimit && rng_below(&gen->rng, 2) == 0);
+        if (add) {
+            const Operand operand = operand_random(gen);
+            command_add(gen, rng_below(&gen->rng, 2) == 0 ? 'a' : 'i', &operand);
+        } else {
+            command_pop(gen);
+        }
+    }
+}
+
+void mix_insert(ScriptGen* gen, std::int64_t items) {
+    while (gen->size < items) {
+        const std::uint64_t choice = rng_below(&gen->rng, 20);
+        if (choice == 0) {
+            command_plain(gen, 's');
+            continue;
+        }
+        const Operand operand = operand_random(gen);
+        command_add(gen, choice == 1 ? 'a' : 'i', &operand);
+    }
+}
+
+// Pushes one of the first `values` pooled operands, counting its copies.
+void erase_push_pooled(ScriptGen* gen, std::int64_t* counts, std::int64_t values) {
+    const auto index = static_cast<std::int64_t>(
+        rng_below(&gen->rng, static_cast<std::uint64_t>(values)));
+    const Operand operand = operand_pooled(index);
+    command_add(gen, 'a', &operand);
+    counts[index] += 1;
+}
+
+bool mix_erase(ScriptGen* gen, std::int64_t items) {
+    const std::int64_t values = items / 100 > 2 ? items / 100 : 2;
+    const std::int64_t erases = items / 10 > 10 ? items / 10 : 10;
+    auto* counts = static_cast<std::int64_t*>(
+        std::calloc(static_cast<std::size_t>(values), sizeof(std::int64_t)));
+    if (counts == nullptr) {
+        return false;
+    }
+    for (std::int64_t count = 0; count < items; ++count) {
+        erase_push_pooled(gen, counts, values);
+    }
+    for (std::int64_t count = 0; count < erases; ++count) {
+        // Half of the probes come from the queued values, half from values
+        // that were never queued.
+        auto index = static_cast<std::int64_t>(
+            rng_below(&gen->rng, static_cast<std::uint64_t>(values)));
+        if (rng_below(&gen->rng, 2) == 0) {
+            index += values;
+        }
+        const Operand probe = operand_pooled(index);
+        command_operand(gen, 'r', &probe);
+        if (index < values) {
+            const std::int64_t removed = counts[index];
+            counts[index] = 0;
+            gen->size -= removed;
+            for (std::int64_t refill = 0; refill < removed; ++refill) {
+                erase_push_pooled(gen, counts, values);
+            }
+        }
+    }
+    std::free(counts);
+    return true;
+}
+
+void mix_print(ScriptGen* gen, std::int64_t items) {
+    for (std::int64_t count = 0; count < items; ++count) {
+        const Operand operand = operand_random(gen);
+        command_add(gen, 'a', &operand);
+    }
+    command_print(gen);
+}
+
+int usage() {
+    std::fputs(
+        "usage: script_gen PROGRAM MIX SIZE SEED\n"
+        "  PROGRAM  text_driver, pair_driver, boxed_int_driver or int_driver\n"
+        "  MIX      stream (SIZE commands), insert (to SIZE items),\n"
+        "           erase (SIZE items), print (SIZE items)\n"
+        "Writes the script to standard output and \"COMMANDS LINES\" to standard error.\n",
+        stderr);
+    return 2;
+}
+
+bool parse_count(const char* text, std::uint64_t* value) {
+    if (text[0] < '0' || text[0] > '9') {
+        return false;
+    }
+    char* end = nullptr;
+    *value = std::strtoull(text, &end, 10);
+    return *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        return usage();
+    }
+    const ProgramInfo* program = nullptr;
+    for (const ProgramInfo& info : kPrograms) {
+        if (std::strcmp(argv[1], info.name) == 0) {
+            program = &info;
+        }
+    }
+    std::uint64_t size = 0;
+    std::uint64_t seed = 0;
+    if (program == nullptr || !parse_count(argv[3], &size) || !parse_count(argv[4], &seed) ||
+        size == 0 || size > 100000000) {
+        return usage();
+    }
+    ScriptGen gen{program, Rng{seed}, stdout, 0, 0, 0};
+    const auto count = static_cast<std::int64_t>(size);
+    const char* mix = argv[2];
+    if (std::strcmp(mix, "stream") == 0) {
+        mix_stream(&gen, count);
+    } else if (std::strcmp(mix, "insert") == 0) {
+        mix_insert(&gen, count);
+    } else if (std::strcmp(mix, "erase") == 0) {
+        if (!mix_erase(&gen, count)) {
+            std::fputs("script_gen: out of memory\n", stderr);
+            return 1;
+        }
+    } else if (std::strcmp(mix, "print") == 0) {
+        mix_print(&gen, count);
+    } else {
+        return usage();
+    }
+    if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+        std::fputs("script_gen: cannot write the script\n", stderr);
+        return 1;
+    }
+    std::fprintf(stderr, "%lld %lld\n", static_cast<long long>(gen.commands),
+                 static_cast<long long>(gen.lines));
+    return 0;
+}
