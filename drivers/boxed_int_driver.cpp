@@ -44,12 +44,9 @@ OperandResult read_int_probe(std::FILE* in, void** probe) {
     return OPERAND_READ;
 }
 
-void write_int_item(std::FILE* out, const void* item) {
-    trace_int(out, *static_cast<const std::int32_t*>(item));
-}
-
 constexpr ItemKind kBoxedIntKind = {
-    read_int_operand, read_int_probe, nullptr, release_int_item, compare_int_items, write_int_item,
+    read_int_operand, read_int_probe,    nullptr,
+    release_int_item, compare_int_items, trace_put_int_item,
 };
 
 }  // namespace

@@ -5,10 +5,6 @@
 
 namespace {
 
-void write_value(std::FILE* out, const void* value) {
-    trace_int(out, *static_cast<const std::int32_t*>(value));
-}
-
 using ValueFn = bool (*)(std::int32_t);
 
 // 'a', 'i' and 'r': an operand that cannot be read ends the run.
@@ -18,7 +14,7 @@ int value_command(const DriverIo* io, ValueFn operation, const char* name) {
         return STATUS_INT_NOT_PARSED;
     }
     bool result = operation(value);
-    trace_result(io->out, name, write_value, &value, result);
+    trace_result(io->out, name, trace_put_int_item, &value, result);
     return STATUS_OK;
 }
 
@@ -40,14 +36,14 @@ void command_pop(void*, const DriverIo* io) {
         trace_line(io->out, "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS TO BE EMPTY");
         return;
     }
-    trace_pop(io->out, write_value, &value);
+    trace_pop(io->out, trace_put_int_item, &value);
 }
 
 void command_print(void*, const DriverIo* io) {
     const std::int32_t size = int_queue_size();
     for (std::int32_t position = 0; position < size; ++position) {
         const std::int32_t value = int_queue_item_at(position);
-        trace_print(io->out, position, write_value, &value);
+        trace_print(io->out, position, trace_put_int_item, &value);
     }
 }
 

@@ -56,10 +56,18 @@ bool operand_read_int(std::FILE* in, std::int32_t* value) {
     // saturates at LONG_MAX, then narrowed to int (modulo 2^32, as g++ and
     // clang++ define it).
     constexpr unsigned long kLimit = LONG_MAX;
+    // No number of up to 18 digits reaches LONG_MAX, so only later digits
+    // need the saturating step.
+    constexpr int kSafeDigits = 18;
     unsigned long number = 0;
+    int digits = 0;
     do {
         const auto digit = static_cast<unsigned long>(byte - '0');
-        number = number > (kLimit - digit) / 10 ? kLimit : number * 10 + digit;
+        if (++digits <= kSafeDigits) {
+            number = number * 10 + digit;
+        } else {
+            number = number > (kLimit - digit) / 10 ? kLimit : number * 10 + digit;
+        }
         byte = getc_unlocked(in);
     } while (byte >= '0' && byte <= '9');
     if (byte != EOF) {

@@ -44,21 +44,23 @@ void release_pair_item(void* item) {
     std::free(pair);
 }
 
+char* write_pair_item(char* cursor, const void* item) {
+    const auto* pair = static_cast<const PairItem*>(item);
+    *cursor++ = '(';
+    cursor = trace_put_int(cursor, pair->key);
+    *cursor++ = ',';
+    *cursor++ = ' ';
+    cursor = trace_put_quoted(cursor, pair->text);
+    *cursor++ = ')';
+    return cursor;
+}
+
 namespace {
 
 // Items and probes alike; an unreadable pair drops the command.
 OperandResult read_pair_operand(std::FILE* in, void** item) {
     *item = read_pair_item(in);
     return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
-}
-
-void write_pair_item(std::FILE* out, const void* item) {
-    const auto* pair = static_cast<const PairItem*>(item);
-    putc_unlocked('(', out);
-    trace_int(out, pair->key);
-    fputs_unlocked(", ", out);
-    trace_quoted(out, pair->text);
-    putc_unlocked(')', out);
 }
 
 constexpr ItemKind kPairKind = {

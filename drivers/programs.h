@@ -19,6 +19,8 @@ char* read_text_item(std::FILE* in);
 std::int32_t compare_text_items(const void* first, const void* second);
 // Frees the buffer; null is ignored.
 void release_text_item(void* item);
+// The item as its trace lines show it: '<text>' (an ItemWriter).
+char* write_text_item(char* cursor, const void* item);
 
 // pair_driver: (key, word) pairs, ordered by key, then by word.
 struct PairItem {
@@ -34,6 +36,8 @@ PairItem* read_pair_item(std::FILE* in);
 std::int32_t compare_pair_items(const void* first, const void* second);
 // Frees the text (when there is one), then the record; null is ignored.
 void release_pair_item(void* item);
+// The item as its trace lines show it: (<key>, '<text>') (an ItemWriter).
+char* write_pair_item(char* cursor, const void* item);
 
 // boxed_int_driver: integers, each in a heap cell of its own.
 int boxed_int_driver_run(const DriverIo* io);

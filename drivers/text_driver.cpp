@@ -26,16 +26,16 @@ void release_text_item(void* item) {
     std::free(item);
 }
 
+char* write_text_item(char* cursor, const void* item) {
+    return trace_put_quoted(cursor, static_cast<const char*>(item));
+}
+
 namespace {
 
 // Items and probes alike; an unreadable word drops the command.
 OperandResult read_text_operand(std::FILE* in, void** item) {
     *item = read_text_item(in);
     return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
-}
-
-void write_text_item(std::FILE* out, const void* item) {
-    trace_quoted(out, static_cast<const char*>(item));
 }
 
 constexpr ItemKind kTextKind = {

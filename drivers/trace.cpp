@@ -1,28 +1,82 @@
 #include "drivers/trace.h"
 
-#include <cstdint>
+#include <cstring>
 
-void trace_int(std::FILE* out, std::int32_t value) {
-    char digits[12];
-    char* end = digits + sizeof digits;
-    char* start = end;
-    // Work in unsigned so that the most negative value needs no special case.
-    std::uint32_t magnitude = value < 0 ? 0U - static_cast<std::uint32_t>(value)
-                                        : static_cast<std::uint32_t>(value);
-    do {
-        *--start = static_cast<char>('0' + magnitude % 10U);
-        magnitude /= 10U;
-    } while (magnitude != 0U);
-    if (value < 0) {
-        *--start = '-';
-    }
-    fwrite_unlocked(start, 1, static_cast<std::size_t>(end - start), out);
+#include "drivers/operand.h"
+
+namespace {
+
+// Room for the longest line: "QUEUE PRINT ITEM[%d] = " with the most
+// negative position, then the longest item and the line end.
+constexpr std::size_t kLineCapacity = 32 + TRACE_ITEM_CAPACITY;
+
+template <std::size_t N>
+char* put_literal(char* cursor, const char (&text)[N]) {
+    std::memcpy(cursor, text, N - 1);
+    return cursor + (N - 1);
 }
 
-void trace_quoted(std::FILE* out, const char* text) {
-    putc_unlocked('\'', out);
-    fputs_unlocked(text, out);
-    putc_unlocked('\'', out);
+char* put_text(char* cursor, const char* text) {
+    const std::size_t length = std::strlen(text);
+    std::memcpy(cursor, text, length);
+    return cursor + length;
+}
+
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+int decimal_length(std::uint32_t magnitude) {
+    int length = 1;
+    for (std::uint64_t bound = 10; length < 10 && magnitude >= bound; bound *= 10) {
+        ++length;
+    }
+    return length;
+}
+
+void write_line(std::FILE* out, const char* line, const char* end) {
+    fwrite_unlocked(line, 1, static_cast<std::size_t>(end - line), out);
+}
+
+}  // namespace
+
+char* trace_put_int(char* cursor, std::int32_t value) {
+    // Unsigned, so that the most negative value needs no special case.
+    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+    if (value < 0) {
+        *cursor++ = '-';
+        magnitude = 0U - magnitude;
+    }
+    // Digits go straight into place from the end, two per division.
+    char* const end = cursor + decimal_length(magnitude);
+    char* digit = end;
+    while (magnitude >= 100U) {
+        const char* pair = kDigitPairs + 2 * (magnitude % 100U);
+        magnitude /= 100U;
+        *--digit = pair[1];
+        *--digit = pair[0];
+    }
+    if (magnitude >= 10U) {
+        *--digit = kDigitPairs[2 * magnitude + 1];
+        *--digit = kDigitPairs[2 * magnitude];
+    } else {
+        *--digit = static_cast<char>('0' + magnitude);
+    }
+    return end;
+}
+
+char* trace_put_int_item(char* cursor, const void* value) {
+    return trace_put_int(cursor, *static_cast<const std::int32_t*>(value));
+}
+
+char* trace_put_quoted(char* cursor, const char* text) {
+    const std::size_t length = strnlen(text, TEXT_CAPACITY);
+    *cursor++ = '\'';
+    std::memcpy(cursor, text, length);
+    cursor += length;
+    *cursor++ = '\'';
+    return cursor;
 }
 
 void trace_line(std::FILE* out, const char* line) {
@@ -32,37 +86,47 @@ void trace_line(std::FILE* out, const char* line) {
 
 void trace_result(std::FILE* out, const char* operation, ItemWriter write, const void* item,
                   bool result) {
-    fputs_unlocked("QUEUE ", out);
-    fputs_unlocked(operation, out);
-    putc_unlocked(' ', out);
-    write(out, item);
-    fputs_unlocked(" RETURN VALUE ", out);
-    putc_unlocked(result ? '1' : '0', out);
-    putc_unlocked('\n', out);
+    char line[kLineCapacity];
+    char* end = put_literal(line, "QUEUE ");
+    end = put_text(end, operation);
+    *end++ = ' ';
+    end = write(end, item);
+    end = put_literal(end, " RETURN VALUE ");
+    *end++ = result ? '1' : '0';
+    *end++ = '\n';
+    write_line(out, line, end);
 }
 
 void trace_pop(std::FILE* out, ItemWriter write, const void* item) {
-    fputs_unlocked("QUEUE POP VALUE ", out);
-    write(out, item);
-    putc_unlocked('\n', out);
+    char line[kLineCapacity];
+    char* end = put_literal(line, "QUEUE POP VALUE ");
+    end = write(end, item);
+    *end++ = '\n';
+    write_line(out, line, end);
 }
 
 void trace_print(std::FILE* out, std::int32_t position, ItemWriter write, const void* item) {
-    fputs_unlocked("QUEUE PRINT ITEM[", out);
-    trace_int(out, position);
-    fputs_unlocked("] = ", out);
-    write(out, item);
-    putc_unlocked('\n', out);
+    char line[kLineCapacity];
+    char* end = put_literal(line, "QUEUE PRINT ITEM[");
+    end = trace_put_int(end, position);
+    end = put_literal(end, "] = ");
+    end = write(end, item);
+    *end++ = '\n';
+    write_line(out, line, end);
 }
 
 void trace_print_null(std::FILE* out, std::int32_t position) {
-    fputs_unlocked("QUEUE PRINT ITEM[", out);
-    trace_int(out, position);
-    fputs_unlocked("] = 'NULL'\n", out);
+    char line[kLineCapacity];
+    char* end = put_literal(line, "QUEUE PRINT ITEM[");
+    end = trace_put_int(end, position);
+    end = put_literal(end, "] = 'NULL'\n");
+    write_line(out, line, end);
 }
 
 void trace_size(std::FILE* out, std::int32_t size) {
-    fputs_unlocked("QUEUE SIZE: ", out);
-    trace_int(out, size);
-    putc_unlocked('\n', out);
+    char line[kLineCapacity];
+    char* end = put_literal(line, "QUEUE SIZE: ");
+    end = trace_put_int(end, size);
+    *end++ = '\n';
+    write_line(out, line, end);
 }

@@ -4,16 +4,24 @@
 //   "QUEUE POP VALUE <item>\n"
 //   "QUEUE PRINT ITEM[%d] = <item>\n"
 //   "QUEUE SIZE: %d\n"
-// and puts(line), where <item> is what the program's ItemWriter writes. They
-// go through the unlocked stdio calls, since each program has one thread.
+// and puts(line), where <item> is what the program's ItemWriter writes. Each
+// line is put together in a local buffer and handed to the stream in one
+// unlocked write (each program has one thread), so the stream's buffering is
+// the same as with printf and puts.
 #ifndef DRIVERS_TRACE_H
 #define DRIVERS_TRACE_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
-// Writes one item as its trace lines show it.
-using ItemWriter = void (*)(std::FILE* out, const void* item);
+// The longest item an ItemWriter may write: a pair with two extreme numbers
+// and a full word, "(-2147483648, '<128 bytes>')".
+constexpr std::size_t TRACE_ITEM_CAPACITY = 160;
+
+// Writes one item as its trace lines show it, at most TRACE_ITEM_CAPACITY
+// bytes from `cursor` on, and returns the end of what it wrote.
+using ItemWriter = char* (*)(char* cursor, const void* item);
 
 // `operation` is "PUSH", "INSERT" or "ERASE"; the result shows as 1 or 0.
 void trace_result(std::FILE* out, const char* operation, ItemWriter write, const void* item,
@@ -26,8 +34,12 @@ void trace_size(std::FILE* out, std::int32_t size);
 // A fixed line and its line end, as puts writes it.
 void trace_line(std::FILE* out, const char* line);
 
-// Pieces for ItemWriters: "%d" and "'%s'".
-void trace_int(std::FILE* out, std::int32_t value);
-void trace_quoted(std::FILE* out, const char* text);
+// Pieces for ItemWriters: "%d" (at most 11 bytes) and "'%s'" of a word
+// (at most 130 bytes: the text up to its NUL, and never more than a word's
+// 128 bytes). Each returns the end of what it wrote.
+char* trace_put_int(char* cursor, std::int32_t value);
+char* trace_put_quoted(char* cursor, const char* text);
+// The ItemWriter of both integer programs: the std::int32_t behind `value`.
+char* trace_put_int_item(char* cursor, const void* value);
 
 #endif
