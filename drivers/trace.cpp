@@ -16,9 +16,10 @@ char* put_literal(char* cursor, const char (&text)[N]) {
     return cursor + (N - 1);
 }
 
+// Lines are byte runs, not strings: no NUL is copied or needed.
 char* put_text(char* cursor, const char* text) {
     const std::size_t length = std::strlen(text);
-    std::memcpy(cursor, text, length);
+    std::memcpy(cursor, text, length);  // NOLINT(bugprone-not-null-terminated-result)
     return cursor + length;
 }
 
@@ -26,6 +27,11 @@ constexpr char kDigitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
+
+// The two digits of a number below 100.
+const char* digit_pair(std::uint32_t number) {
+    return kDigitPairs + static_cast<std::size_t>(2) * number;
+}
 
 int decimal_length(std::uint32_t magnitude) {
     int length = 1;
@@ -43,7 +49,7 @@ void write_line(std::FILE* out, const char* line, const char* end) {
 
 char* trace_put_int(char* cursor, std::int32_t value) {
     // Unsigned, so that the most negative value needs no special case.
-    std::uint32_t magnitude = static_cast<std::uint32_t>(value);
+    auto magnitude = static_cast<std::uint32_t>(value);
     if (value < 0) {
         *cursor++ = '-';
         magnitude = 0U - magnitude;
@@ -52,14 +58,15 @@ char* trace_put_int(char* cursor, std::int32_t value) {
     char* const end = cursor + decimal_length(magnitude);
     char* digit = end;
     while (magnitude >= 100U) {
-        const char* pair = kDigitPairs + 2 * (magnitude % 100U);
+        const char* pair = digit_pair(magnitude % 100U);
         magnitude /= 100U;
         *--digit = pair[1];
         *--digit = pair[0];
     }
     if (magnitude >= 10U) {
-        *--digit = kDigitPairs[2 * magnitude + 1];
-        *--digit = kDigitPairs[2 * magnitude];
+        const char* pair = digit_pair(magnitude);
+        *--digit = pair[1];
+        *--digit = pair[0];
     } else {
         *--digit = static_cast<char>('0' + magnitude);
     }

@@ -77,8 +77,8 @@ std::string operand_describe(const OperandOutcome& outcome) {
         return "fmemopen failed";
     }
     return std::string(outcome.converted ? "converted " : "not converted ") +
-           std::to_string(outcome.value) + ", next " + std::to_string(outcome.next) +
-           ", rest " + operand_escape(outcome.rest);
+           std::to_string(outcome.value) + ", next " + std::to_string(outcome.next) + ", rest " +
+           operand_escape(outcome.rest);
 }
 
 struct OperandTally {
@@ -104,14 +104,14 @@ OperandTally operand_compare_all(const std::vector<std::string>& texts) {
         if (!same) {
             ++tally.mismatches;
             if (tally.mismatches <= kReported) {
-                ADD_FAILURE() << "text " << operand_escape(text) << "\n  fscanf: "
-                              << operand_describe(expected)
+                ADD_FAILURE() << "text " << operand_escape(text)
+                              << "\n  fscanf: " << operand_describe(expected)
                               << "\n  reader: " << operand_describe(actual);
             }
         }
     }
-    std::printf("[ operand  ] %zu texts compared, %zu converted, %zu mismatches\n",
-                tally.compared, tally.converted, tally.mismatches);
+    std::printf("[ operand  ] %zu texts compared, %zu converted, %zu mismatches\n", tally.compared,
+                tally.converted, tally.mismatches);
     return tally;
 }
 
@@ -131,32 +131,106 @@ const std::vector<std::string>& operand_signs() {
 const std::vector<std::string>& operand_bodies() {
     static const std::vector<std::string> pieces = {
         // decimal, around 2^31, 2^32, 2^63, 2^64 and far beyond
-        "1", "7", "9", "10", "99", "123", "2147483646", "2147483647", "2147483648",
-        "2147483649", "4294967295", "4294967296", "4294967297", "4294967301",
-        "9223372036854775806", "9223372036854775807", "9223372036854775808",
-        "9223372036854775809", "18446744073709551615", "18446744073709551616",
-        "18446744073709551617", "92233720368547758070", "123456789012345678901234567890",
-        "999999999999999999999999999999999999", "100000000000000000000000000000000000000000",
+        "1",
+        "7",
+        "9",
+        "10",
+        "99",
+        "123",
+        "2147483646",
+        "2147483647",
+        "2147483648",
+        "2147483649",
+        "4294967295",
+        "4294967296",
+        "4294967297",
+        "4294967301",
+        "9223372036854775806",
+        "9223372036854775807",
+        "9223372036854775808",
+        "9223372036854775809",
+        "18446744073709551615",
+        "18446744073709551616",
+        "18446744073709551617",
+        "92233720368547758070",
+        "123456789012345678901234567890",
+        "999999999999999999999999999999999999",
+        "100000000000000000000000000000000000000000",
         // leading zeros and octal
-        "0", "00", "000000000017", "007", "08", "09", "010", "0777", "017777777777",
-        "020000000000", "037777777777", "040000000000", "040000000003",
-        "0777777777777777777777", "01000000000000000000000", "07777777777777777777777777777777",
+        "0",
+        "00",
+        "000000000017",
+        "007",
+        "08",
+        "09",
+        "010",
+        "0777",
+        "017777777777",
+        "020000000000",
+        "037777777777",
+        "040000000000",
+        "040000000003",
+        "0777777777777777777777",
+        "01000000000000000000000",
+        "07777777777777777777777777777777",
         "0000000000000000000000000000000000001",
         // hexadecimal, a lone prefix and a prefix before non-hex bytes
-        "0x", "0X", "0x0", "0x1f", "0X1F", "0xAbCdEf", "0x7fffffff", "0x80000000",
-        "0xffffffff", "0x100000000", "0x100000007", "0x7fffffffffffffff", "0x8000000000000000",
-        "0xffffffffffffffff", "0x10000000000000000", "0xfffffffffffffffffffffffffffffff",
-        "0x00000000000000000000000001", "0xg", "0XG", "0x-1", "0x 1", "0xx1", "0x+1",
+        "0x",
+        "0X",
+        "0x0",
+        "0x1f",
+        "0X1F",
+        "0xAbCdEf",
+        "0x7fffffff",
+        "0x80000000",
+        "0xffffffff",
+        "0x100000000",
+        "0x100000007",
+        "0x7fffffffffffffff",
+        "0x8000000000000000",
+        "0xffffffffffffffff",
+        "0x10000000000000000",
+        "0xfffffffffffffffffffffffffffffff",
+        "0x00000000000000000000000001",
+        "0xg",
+        "0XG",
+        "0x-1",
+        "0x 1",
+        "0xx1",
+        "0x+1",
         // no number at all
-        "", "x", "q", ".5", "a1",
+        "",
+        "x",
+        "q",
+        ".5",
+        "a1",
     };
     return pieces;
 }
 
 const std::vector<std::string>& operand_terminators() {
     static const std::vector<std::string> pieces = {
-        "", "a", "g", "x", "X", "z", " ", "\t", "\n", "\v", "\f", "\r",
-        std::string(1, '\0'), "\x80", "\xff", "8", "9", "f", ".", "-", " 12",
+        "",
+        "a",
+        "g",
+        "x",
+        "X",
+        "z",
+        " ",
+        "\t",
+        "\n",
+        "\v",
+        "\f",
+        "\r",
+        std::string(1, '\0'),
+        "\x80",
+        "\xff",
+        "8",
+        "9",
+        "f",
+        ".",
+        "-",
+        " 12",
     };
     return pieces;
 }
