@@ -1,0 +1,189 @@
+// int_queue against a reference model. The input is decoded into a sequence
+// of operations with signed operands (negative ones exercise refusal), run
+// on the process-wide queue and on a vector that follows its rules. Every
+// result and the size are checked at once, the head and the tail after
+// every operation, and every position at the end of the input; the queue is
+// cleared at the end, so no node outlives the input.
+#include <cstdint>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "int_queue/int_queue.h"
+
+namespace {
+
+enum IntOp {
+    INT_OP_PUSH,
+    INT_OP_INSERT,
+    INT_OP_POP,
+    INT_OP_ERASE,
+    INT_OP_ITEM_AT,
+    INT_OP_SIZE,
+    INT_OP_CLEAR,
+    INT_OP_COUNT,
+};
+
+constexpr const char* kIntOpNames[INT_OP_COUNT] = {"push",    "insert", "pop",  "erase",
+                                                   "item_at", "size",   "clear"};
+
+struct IntModel {
+    std::vector<std::int32_t> values;  // head first
+    std::size_t step;
+    IntOp op;
+};
+
+struct IntCursor {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at;
+};
+
+std::uint8_t int_cursor_take(IntCursor* cursor) {
+    return cursor->at < cursor->size ? cursor->data[cursor->at++] : 0;
+}
+
+// Mostly small values, a few of them negative, so that equal values are
+// common; the top bytes give the extremes.
+std::int32_t int_cursor_value(IntCursor* cursor) {
+    constexpr std::int32_t kExtremes[] = {INT32_MIN, INT32_MIN + 1, -1,
+                                          0,         INT32_MAX - 1, INT32_MAX};
+    constexpr std::uint8_t kFirstExtreme = 0x100 - sizeof kExtremes / sizeof kExtremes[0];
+    const std::uint8_t byte = int_cursor_take(cursor);
+    if (byte >= kFirstExtreme) {
+        return kExtremes[byte - kFirstExtreme];
+    }
+    return static_cast<std::int32_t>(byte % 20) - 4;
+}
+
+std::int32_t int_cursor_index(IntCursor* cursor) {
+    const std::uint8_t byte = int_cursor_take(cursor);
+    if (byte == 0x80) {
+        return INT32_MIN;
+    }
+    if (byte == 0x7F) {
+        return INT32_MAX;
+    }
+    return static_cast<std::int8_t>(byte);
+}
+
+void int_model_expect_value(const IntModel* model, const char* what, std::int32_t got,
+                            std::int32_t wanted) {
+    fuzz_expect(got == wanted, "operation %zu (%s): %s: got %d, want %d", model->step,
+                kIntOpNames[model->op], what, got, wanted);
+}
+
+std::int32_t int_model_at(const IntModel* model, std::int32_t index) {
+    const std::vector<std::int32_t>& values = model->values;
+    return index >= 0 && static_cast<std::size_t>(index) < values.size()
+               ? values[static_cast<std::size_t>(index)]
+               : -1;
+}
+
+std::int32_t int_model_size(const IntModel* model) {
+    return static_cast<std::int32_t>(model->values.size());
+}
+
+// Size, both ends and the positions just outside them.
+void int_model_check_ends(const IntModel* model) {
+    const std::int32_t size = int_model_size(model);
+    int_model_expect_value(model, "size", int_queue_size(), size);
+    int_model_expect_value(model, "head", int_queue_item_at(0), int_model_at(model, 0));
+    int_model_expect_value(model, "tail", int_queue_item_at(size - 1),
+                           int_model_at(model, size - 1));
+    int_model_expect_value(model, "position -1", int_queue_item_at(-1), -1);
+    int_model_expect_value(model, "position size", int_queue_item_at(size), -1);
+}
+
+void int_model_check_all(const IntModel* model) {
+    for (std::int32_t index = 0; index < int_model_size(model); ++index) {
+        int_model_expect_value(model, "value at a position", int_queue_item_at(index),
+                               int_model_at(model, index));
+    }
+}
+
+void int_model_step(IntModel* model, IntCursor* cursor) {
+    std::vector<std::int32_t>& values = model->values;
+    switch (model->op) {
+        case INT_OP_PUSH:
+        case INT_OP_INSERT: {
+            const std::int32_t value = int_cursor_value(cursor);
+            const bool insert = model->op == INT_OP_INSERT;
+            const bool accepted = insert ? int_queue_insert(value) : int_queue_push(value);
+            fuzz_expect(accepted == (value >= 0), "operation %zu (%s): result %d for %d",
+                        model->step, kIntOpNames[model->op], accepted ? 1 : 0, value);
+            if (!accepted) {
+                break;
+            }
+            // Insert goes in front of the first value not greater than it.
+            std::size_t position = values.size();
+            if (insert) {
+                position = 0;
+                while (position < values.size() && values[position] > value) {
+                    ++position;
+                }
+            }
+            values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), value);
+            break;
+        }
+        case INT_OP_POP: {
+            const std::int32_t wanted = int_model_at(model, 0);
+            int_model_expect_value(model, "popped value", int_queue_pop(), wanted);
+            if (!values.empty()) {
+                values.erase(values.begin());
+            }
+            break;
+        }
+        case INT_OP_ERASE: {
+            const std::int32_t value = int_cursor_value(cursor);
+            std::vector<std::int32_t> kept;
+            for (std::int32_t stored : values) {
+                if (stored != value) {
+                    kept.push_back(stored);
+                }
+            }
+            const bool removed = kept.size() != values.size();
+            fuzz_expect(int_queue_erase(value) == removed, "operation %zu (erase): result for %d",
+                        model->step, value);
+            values.swap(kept);
+            break;
+        }
+        case INT_OP_ITEM_AT: {
+            const std::int32_t index = int_cursor_index(cursor);
+            int_model_expect_value(model, "value at the index", int_queue_item_at(index),
+                                   int_model_at(model, index));
+            break;
+        }
+        case INT_OP_SIZE:
+            int_model_expect_value(model, "size", int_queue_size(), int_model_size(model));
+            break;
+        case INT_OP_CLEAR:
+            int_queue_clear();
+            values.clear();
+            break;
+        case INT_OP_COUNT:
+            break;
+    }
+    int_model_check_ends(model);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    IntModel model{{}, 0, INT_OP_SIZE};
+    // The previous input cleared the queue; it starts empty.
+    int_model_check_ends(&model);
+
+    IntCursor cursor{data, size, 0};
+    while (cursor.at < cursor.size) {
+        model.op = static_cast<IntOp>(int_cursor_take(&cursor) % INT_OP_COUNT);
+        model.step += 1;
+        int_model_step(&model, &cursor);
+    }
+    int_model_check_all(&model);
+
+    model.op = INT_OP_CLEAR;
+    int_queue_clear();
+    model.values.clear();
+    int_model_check_ends(&model);
+    return 0;
+}

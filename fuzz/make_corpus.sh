@@ -1,0 +1,92 @@
+#!/bin/bash
+# (Re)builds the seed corpora in fuzz/corpus/<target>/.
+#
+# The program targets are seeded with every end-to-end script
+# (tests/e2e/<program>/*.in) and the shipped example script; the two model
+# targets with the hand-written operation sequences below. Seeds are named
+# <origin>-<content hash>: a rerun replaces all of them, so removed cases
+# drop out and identical scripts collapse into one file. Any other file in
+# a corpus folder (a saved regression input, regression-<what>) is kept.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+corpus=$root/fuzz/corpus
+# Longer scripts are left out: the fuzzers run with -max_len=2048.
+max_bytes=2048
+
+programs=(text_driver pair_driver boxed_int_driver int_driver)
+models=(ordered_queue int_queue)
+
+# add_seed TARGET ORIGIN FILE
+add_seed() {
+    local hash
+    hash=$(sha1sum <"$3" | cut -c1-16)
+    cp "$3" "$corpus/$1/$2-$hash"
+}
+
+# add_bytes TARGET BYTES... (each a two-digit hex byte)
+add_bytes() {
+    local target=$1 file
+    shift
+    file=$(mktemp)
+    printf '%b' "$(printf '\\x%s' "$@")" >"$file"
+    add_seed "$target" model "$file"
+    rm -f "$file"
+}
+
+for target in "${programs[@]}" "${models[@]}"; do
+    mkdir -p "$corpus/$target"
+    rm -f "$corpus/$target"/e2e-* "$corpus/$target"/example-* "$corpus/$target"/model-*
+done
+
+skipped=0
+for program in "${programs[@]}"; do
+    for script in "$root"/tests/e2e/"$program"/*.in "$root/examples/$program.in"; do
+        [[ -f $script ]] || continue
+        if (($(wc -c <"$script") > max_bytes)); then
+            skipped=$((skipped + 1))
+            continue
+        fi
+        origin=e2e
+        [[ $script == "$root"/examples/* ]] && origin=example
+        add_seed "$program" "$origin" "$script"
+    done
+done
+
+# ordered_queue: the first byte picks the start-up (bit 0: ReleaseFn; bits
+# 1-2: 0 descending, 1 descending with extreme results, 2 ascending, 3 no
+# CompareFn). Then one byte per operation, modulo 13: 00 push v, 01 insert v,
+# 02 pop, 03 erase v, 04 item_at p, 05 size, 06 clear, 07 set_compare k,
+# 08 unset_compare, 09 set_release, 0a unset_release, 0b null item,
+# 0c null queue. A value byte b stands for (b & 15) - 4; a position byte is
+# signed, 80 and 7f the extremes.
+# Insert 3, 7, 5; read every position and one outside; pop past empty.
+add_bytes ordered_queue 01 01 07 01 0b 01 09 04 00 04 01 04 02 04 03 04 ff 02 02 02 02
+# Push 5, 5, 7, 5, 3; erase 5 (head run, middle and tail); push after.
+add_bytes ordered_queue 01 00 09 00 09 00 0b 00 09 00 07 03 09 05 00 0d 04 02 06 05
+# No CompareFn: the first insert is taken, the second refused, erase finds
+# nothing; then an order arrives, the ReleaseFn leaves, nulls are refused.
+add_bytes ordered_queue 07 01 07 01 08 00 08 03 07 07 00 01 05 03 07 0a 06 0b 00 0b 01 0c 05
+# Extreme results, then ascending order over the same items, then none.
+add_bytes ordered_queue 03 01 06 01 06 01 0a 01 04 07 02 01 08 01 03 08 03 06 01 06 04 80 04 7f
+# Pushes and inserts mixed: the walk stops at the first item not ahead.
+add_bytes ordered_queue 01 00 05 00 09 01 07 01 04 00 0d 01 0c 03 05 02 04 01
+
+# int_queue: one byte per operation, modulo 7: 00 push v, 01 insert v,
+# 02 pop, 03 erase v, 04 item_at i, 05 size, 06 clear. A value byte below
+# fa stands for (b % 20) - 4; fa to ff are INT32_MIN, INT32_MIN + 1, -1, 0,
+# INT32_MAX - 1, INT32_MAX. An index byte is signed, 80 and 7f the extremes.
+# Push 5, 1, 9 and pop past empty.
+add_bytes int_queue 00 09 00 05 00 0d 02 02 02 02
+# Insert 5, 1, 9, 9; refuse -3 and -1 both ways; pop in order.
+add_bytes int_queue 01 09 01 05 01 0d 01 0d 01 01 00 fc 01 fc 02 02 02 02 02
+# 7, 7, 3, 7: erase 7 leaves 3 alone; push after; indexes around the ends.
+add_bytes int_queue 00 0b 00 0b 00 07 00 0b 03 0b 05 00 06 04 00 04 01 04 ff 04 80 04 7f
+# Extremes, erase of a negative, clear and reuse.
+add_bytes int_queue 00 fa 00 ff 01 fe 01 fd 03 fa 03 ff 03 fc 06 05 01 08 02
+
+for target in "${programs[@]}" "${models[@]}"; do
+    echo "$target: $(find "$corpus/$target" -type f | wc -l) seeds"
+done
+if ((skipped)); then
+    echo "left out $skipped scripts longer than $max_bytes bytes"
+fi

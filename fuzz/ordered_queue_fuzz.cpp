@@ -1,0 +1,415 @@
+// ordered_queue against a reference model. The input is decoded into a
+// configuration byte and a sequence of operations on int cells compared by
+// value; each operation runs on a real Queue and on a vector that follows
+// the queue's rules. After every operation the target checks the result,
+// the list itself (order of the very item pointers, count, tail, installed
+// callbacks), the exact sequence of CompareFn calls and the exact sequence
+// of ReleaseFn calls. Any difference aborts.
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "fuzz/fuzz_check.h"
+#include "queue/ordered_queue.h"
+
+namespace {
+
+// Allocated with std::malloc, so that the queue may release it with
+// std::free when no ReleaseFn is installed. The id tells cells of equal value
+// apart in messages.
+struct ModelCell {
+    std::int32_t value;
+    std::int32_t id;
+};
+
+struct CompareCall {
+    const void* first;
+    const void* second;
+};
+
+bool operator==(const CompareCall& left, const CompareCall& right) {
+    return left.first == right.first && left.second == right.second;
+}
+
+// Every call the queue makes into its callbacks during one operation.
+struct CallLog {
+    std::vector<CompareCall> compares;
+    std::vector<const void*> releases;
+};
+
+// The callbacks take no context, so they log into the current input's log.
+CallLog* current_log = nullptr;
+
+// Three orders by value; only the sign of a result may count, so the wide
+// one answers with the extreme magnitudes.
+enum CompareKind { COMPARE_DESCENDING, COMPARE_WIDE, COMPARE_ASCENDING, COMPARE_KIND_COUNT };
+
+std::int32_t model_rank(CompareKind kind, const void* first, const void* second) {
+    const std::int32_t a = static_cast<const ModelCell*>(first)->value;
+    const std::int32_t b = static_cast<const ModelCell*>(second)->value;
+    switch (kind) {
+        case COMPARE_DESCENDING:
+            return a > b ? 1 : (a < b ? -1 : 0);
+        case COMPARE_WIDE:
+            return a > b ? INT32_MAX : (a < b ? INT32_MIN : 0);
+        case COMPARE_ASCENDING:
+        case COMPARE_KIND_COUNT:
+            break;
+    }
+    return a < b ? 1 : (a > b ? -1 : 0);
+}
+
+std::int32_t compare_logged(CompareKind kind, const void* first, const void* second) {
+    current_log->compares.push_back({first, second});
+    return model_rank(kind, first, second);
+}
+
+std::int32_t compare_descending(const void* first, const void* second) {
+    return compare_logged(COMPARE_DESCENDING, first, second);
+}
+
+std::int32_t compare_wide(const void* first, const void* second) {
+    return compare_logged(COMPARE_WIDE, first, second);
+}
+
+std::int32_t compare_ascending(const void* first, const void* second) {
+    return compare_logged(COMPARE_ASCENDING, first, second);
+}
+
+constexpr CompareFn kCompareFns[COMPARE_KIND_COUNT] = {compare_descending, compare_wide,
+                                                       compare_ascending};
+
+void release_logged(void* item) {
+    current_log->releases.push_back(item);
+    std::free(item);
+}
+
+enum ModelOp {
+    OP_PUSH,
+    OP_INSERT,
+    OP_POP,
+    OP_ERASE,
+    OP_ITEM_AT,
+    OP_SIZE,
+    OP_CLEAR,
+    OP_SET_COMPARE,
+    OP_UNSET_COMPARE,
+    OP_SET_RELEASE,
+    OP_UNSET_RELEASE,
+    OP_NULL_ITEM,
+    OP_NULL_QUEUE,
+    OP_COUNT,
+};
+
+constexpr const char* kOpNames[OP_COUNT] = {
+    "push",          "insert",    "pop",         "erase",         "item_at",
+    "size",          "clear",     "set_compare", "unset_compare", "set_release",
+    "unset_release", "null_item", "null_queue",
+};
+
+struct Model {
+    Queue* queue;
+    std::vector<ModelCell*> items;  // head first
+    bool has_compare;
+    CompareKind compare;
+    bool has_release;
+    std::int32_t next_id;
+    CallLog log;
+    std::size_t step;  // operation number, for messages
+    ModelOp op;
+};
+
+struct InputCursor {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at;
+};
+
+// The next byte, or 0 once the input is used up.
+std::uint8_t cursor_take(InputCursor* cursor) {
+    return cursor->at < cursor->size ? cursor->data[cursor->at++] : 0;
+}
+
+// A small range of values, so that equal items are common.
+std::int32_t cursor_value(InputCursor* cursor) {
+    return static_cast<std::int32_t>(cursor_take(cursor) & 0x0F) - 4;
+}
+
+// Positions around the queue's extent, and both extremes.
+std::int32_t cursor_position(InputCursor* cursor) {
+    const std::uint8_t byte = cursor_take(cursor);
+    if (byte == 0x80) {
+        return INT32_MIN;
+    }
+    if (byte == 0x7F) {
+        return INT32_MAX;
+    }
+    return static_cast<std::int8_t>(byte);
+}
+
+void model_expect(const Model* model, bool holds, const char* what) {
+    fuzz_expect(holds, "operation %zu (%s): %s", model->step, kOpNames[model->op], what);
+}
+
+ModelCell* model_new_cell(Model* model, std::int32_t value) {
+    auto* cell = static_cast<ModelCell*>(std::malloc(sizeof(ModelCell)));
+    if (cell == nullptr) {
+        fuzz_fail("out of memory");
+    }
+    cell->value = value;
+    cell->id = model->next_id++;
+    return cell;
+}
+
+// The calls that the operation made must be exactly these.
+void model_expect_calls(Model* model, const std::vector<CompareCall>& compares,
+                        const std::vector<const void*>& releases) {
+    model_expect(model, model->log.compares == compares, "CompareFn calls differ");
+    model_expect(model, model->log.releases == releases, "ReleaseFn calls differ");
+    model->log.compares.clear();
+    model->log.releases.clear();
+}
+
+void model_expect_no_calls(Model* model) {
+    model_expect_calls(model, {}, {});
+}
+
+// The list must hold exactly the model's item pointers, in order, with a
+// matching count and tail and the installed callbacks.
+void model_check_structure(const Model* model) {
+    const Queue* queue = model->queue;
+    const std::vector<ModelCell*>& items = model->items;
+    model_expect(model, queue->count == static_cast<std::int32_t>(items.size()),
+                 "count differs from the model");
+    const QueueNode* node = queue->head;
+    const QueueNode* last = nullptr;
+    for (const ModelCell* item : items) {
+        if (node == nullptr) {
+            fuzz_fail("operation %zu (%s): list shorter than the model", model->step,
+                      kOpNames[model->op]);
+        }
+        model_expect(model, node->item == item, "list order differs from the model");
+        last = node;
+        node = node->next;
+    }
+    model_expect(model, node == nullptr, "list longer than the model");
+    model_expect(model, queue->tail == last, "tail is not the last node");
+    model_expect(model,
+                 queue->compare == (model->has_compare ? kCompareFns[model->compare] : nullptr),
+                 "installed CompareFn differs");
+    model_expect(model, queue->release == (model->has_release ? release_logged : nullptr),
+                 "installed ReleaseFn differs");
+}
+
+void model_push(Model* model, InputCursor* cursor) {
+    ModelCell* cell = model_new_cell(model, cursor_value(cursor));
+    model_expect(model, queue_push(model->queue, cell), "push refused");
+    model_expect_no_calls(model);
+    model->items.push_back(cell);
+}
+
+void model_insert(Model* model, InputCursor* cursor) {
+    ModelCell* cell = model_new_cell(model, cursor_value(cursor));
+    std::vector<ModelCell*>& items = model->items;
+    if (items.empty()) {
+        model_expect(model, queue_insert(model->queue, cell), "insert into empty queue refused");
+        model_expect_no_calls(model);
+        items.push_back(cell);
+        return;
+    }
+    if (!model->has_compare) {
+        model_expect(model, !queue_insert(model->queue, cell), "insert without CompareFn accepted");
+        model_expect_no_calls(model);
+        std::free(cell);
+        return;
+    }
+    // Walk from the head while the queued item ranks ahead; the first
+    // non-positive result stops the walk and is the last call.
+    std::vector<CompareCall> compares;
+    std::size_t position = 0;
+    while (position < items.size()) {
+        compares.push_back({items[position], cell});
+        if (model_rank(model->compare, items[position], cell) <= 0) {
+            break;
+        }
+        ++position;
+    }
+    model_expect(model, queue_insert(model->queue, cell), "insert refused");
+    model_expect_calls(model, compares, {});
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), cell);
+}
+
+void model_pop(Model* model) {
+    void* item = queue_pop(model->queue);
+    std::vector<ModelCell*>& items = model->items;
+    model_expect(model, item == (items.empty() ? nullptr : items.front()),
+                 "pop did not hand back the head");
+    model_expect_no_calls(model);
+    if (!items.empty()) {
+        items.erase(items.begin());
+    }
+    std::free(item);
+}
+
+void model_erase(Model* model, InputCursor* cursor) {
+    // The probe is not allocated: the queue may only compare against it.
+    const ModelCell probe{cursor_value(cursor), -1};
+    if (!model->has_compare) {
+        model_expect(model, !queue_erase(model->queue, &probe), "erase without CompareFn");
+        model_expect_no_calls(model);
+        return;
+    }
+    std::vector<CompareCall> compares;
+    std::vector<const void*> releases;
+    std::vector<ModelCell*> kept;
+    for (ModelCell* item : model->items) {
+        compares.push_back({item, &probe});
+        if (model_rank(model->compare, item, &probe) == 0) {
+            releases.push_back(item);
+        } else {
+            kept.push_back(item);
+        }
+    }
+    const bool removed = !releases.empty();
+    model_expect(model, queue_erase(model->queue, &probe) == removed, "erase result differs");
+    if (!model->has_release) {
+        releases.clear();  // released by std::free, unseen
+    }
+    model_expect_calls(model, compares, releases);
+    model->items.swap(kept);
+}
+
+void model_item_at(Model* model, InputCursor* cursor) {
+    const std::int32_t position = cursor_position(cursor);
+    const std::vector<ModelCell*>& items = model->items;
+    const bool inside = position >= 0 && static_cast<std::size_t>(position) < items.size();
+    model_expect(model,
+                 queue_item_at(model->queue, position) ==
+                     (inside ? items[static_cast<std::size_t>(position)] : nullptr),
+                 "item_at differs");
+    model_expect_no_calls(model);
+}
+
+void model_clear(Model* model) {
+    queue_clear(model->queue);
+    std::vector<const void*> releases;
+    if (model->has_release) {
+        releases.assign(model->items.begin(), model->items.end());
+    }
+    model_expect_calls(model, {}, releases);
+    model->items.clear();
+}
+
+// Every operation on a null queue reports failure or emptiness and calls
+// nothing.
+void model_null_queue(Model* model, InputCursor* cursor) {
+    ModelCell* cell = model_new_cell(model, cursor_value(cursor));
+    model_expect(model, !queue_push(nullptr, cell), "push into a null queue");
+    model_expect(model, !queue_insert(nullptr, cell), "insert into a null queue");
+    model_expect(model, queue_pop(nullptr) == nullptr, "pop from a null queue");
+    model_expect(model, !queue_erase(nullptr, cell), "erase from a null queue");
+    model_expect(model, queue_item_at(nullptr, 0) == nullptr, "item_at of a null queue");
+    model_expect(model, queue_size(nullptr) == 0, "size of a null queue");
+    queue_clear(nullptr);
+    queue_set_compare(nullptr, compare_descending);
+    queue_set_release(nullptr, release_logged);
+    model_expect_no_calls(model);
+    std::free(cell);
+}
+
+void model_step(Model* model, InputCursor* cursor) {
+    switch (model->op) {
+        case OP_PUSH:
+            model_push(model, cursor);
+            break;
+        case OP_INSERT:
+            model_insert(model, cursor);
+            break;
+        case OP_POP:
+            model_pop(model);
+            break;
+        case OP_ERASE:
+            model_erase(model, cursor);
+            break;
+        case OP_ITEM_AT:
+            model_item_at(model, cursor);
+            break;
+        case OP_SIZE:
+            model_expect(model,
+                         queue_size(model->queue) == static_cast<std::int32_t>(model->items.size()),
+                         "size differs");
+            break;
+        case OP_CLEAR:
+            model_clear(model);
+            break;
+        case OP_SET_COMPARE:
+            model->compare = static_cast<CompareKind>(cursor_take(cursor) % COMPARE_KIND_COUNT);
+            model->has_compare = true;
+            queue_set_compare(model->queue, kCompareFns[model->compare]);
+            break;
+        case OP_UNSET_COMPARE:
+            model->has_compare = false;
+            queue_set_compare(model->queue, nullptr);
+            break;
+        case OP_SET_RELEASE:
+            model->has_release = true;
+            queue_set_release(model->queue, release_logged);
+            break;
+        case OP_UNSET_RELEASE:
+            model->has_release = false;
+            queue_set_release(model->queue, nullptr);
+            break;
+        case OP_NULL_ITEM:
+            model_expect(model,
+                         (cursor_take(cursor) & 1) != 0 ? !queue_insert(model->queue, nullptr)
+                                                        : !queue_push(model->queue, nullptr),
+                         "a null item was accepted");
+            break;
+        case OP_NULL_QUEUE:
+            model_null_queue(model, cursor);
+            break;
+        case OP_COUNT:
+            break;
+    }
+    model_expect_no_calls(model);
+    model_check_structure(model);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    InputCursor cursor{data, size, 0};
+    Model model{queue_create(), {}, false, COMPARE_DESCENDING, false, 0, {}, 0, OP_SIZE};
+    current_log = &model.log;
+    fuzz_expect(model.queue != nullptr, "queue_create failed");
+    model_check_structure(&model);
+
+    // The first byte picks the start-up: a ReleaseFn or none, then one of
+    // the orders or none, installed in the programs' order.
+    const std::uint8_t config = cursor_take(&cursor);
+    if ((config & 1) != 0) {
+        model.has_release = true;
+        queue_set_release(model.queue, release_logged);
+    }
+    const int kind = (config >> 1) % (COMPARE_KIND_COUNT + 1);
+    if (kind < COMPARE_KIND_COUNT) {
+        model.has_compare = true;
+        model.compare = static_cast<CompareKind>(kind);
+        queue_set_compare(model.queue, kCompareFns[kind]);
+    }
+
+    while (cursor.at < cursor.size) {
+        model.op = static_cast<ModelOp>(cursor_take(&cursor) % OP_COUNT);
+        model.step += 1;
+        model_step(&model, &cursor);
+    }
+
+    // The owner's end of a queue's life: clear, then free the record.
+    model.op = OP_CLEAR;
+    model.step += 1;
+    model_clear(&model);
+    model_check_structure(&model);
+    std::free(model.queue);
+    current_log = nullptr;
+    return 0;
+}
