@@ -77,7 +77,9 @@ TEST(Trace, TextAndPairLinesMatchTheirFormats) {
         "", "apple", "it's", "a'b'c", "\x01\x7f", word_of(1, 'z'), word_of(TEXT_CAPACITY, 'w')};
     for (const std::string& word : words) {
         for (std::int32_t key : kNumbers) {
-            const std::int32_t position = -key;
+            // Positions are never negative in a run, but the line is defined
+            // for any; the extremes are the widest.
+            const std::int32_t position = key;
             char text[TEXT_CAPACITY + 1];
             std::snprintf(text, sizeof text, "%s", word.c_str());
             PairItem pair{key, text};
