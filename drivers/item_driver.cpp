@@ -11,13 +11,18 @@ struct ItemDriver {
 
 using QueueAddFn = bool (*)(Queue*, void*);
 
+// A command whose operand is not in hand: dropped silently, or the run ends.
+int status_without_operand(OperandResult read) {
+    return read == OPERAND_NOT_PARSED ? STATUS_INT_NOT_PARSED : STATUS_OK;
+}
+
 // 'a' and 'i': the line shows the item before a refused one is released.
 int add_item(void* context, const DriverIo* io, QueueAddFn add, const char* operation) {
     auto* driver = static_cast<ItemDriver*>(context);
     void* item = nullptr;
     OperandResult read = driver->kind->read_item(io->in, &item);
     if (read != OPERAND_READ) {
-        return read == OPERAND_NOT_PARSED ? STATUS_INT_NOT_PARSED : STATUS_OK;
+        return status_without_operand(read);
     }
     bool accepted = add(driver->queue, item);
     trace_result(io->out, operation, driver->kind->write, item, accepted);
@@ -40,7 +45,7 @@ int command_erase(void* context, const DriverIo* io) {
     void* probe = nullptr;
     OperandResult read = driver->kind->read_probe(io->in, &probe);
     if (read != OPERAND_READ) {
-        return read == OPERAND_NOT_PARSED ? STATUS_INT_NOT_PARSED : STATUS_OK;
+        return status_without_operand(read);
     }
     bool removed = queue_erase(driver->queue, probe);
     trace_result(io->out, "ERASE", driver->kind->write, probe, removed);
