@@ -25,12 +25,12 @@ constexpr std::size_t kChunk = 4096;
 int main(int argc, char** argv) {
     char* end = nullptr;
     if (argc != 2 || argv[1][0] < '0' || argv[1][0] > '9') {
-        std::fputs("usage: io_floor OUTPUT_BYTES < script > transcript\n", stderr);
+        (void)std::fputs("usage: io_floor OUTPUT_BYTES < script > transcript\n", stderr);
         return 2;
     }
     unsigned long long remaining = std::strtoull(argv[1], &end, 10);
     if (*end != '\0') {
-        std::fputs("usage: io_floor OUTPUT_BYTES < script > transcript\n", stderr);
+        (void)std::fputs("usage: io_floor OUTPUT_BYTES < script > transcript\n", stderr);
         return 2;
     }
     // Counting line feeds keeps the loop from being anything but a read of

@@ -78,6 +78,8 @@ struct Operand {
     std::int64_t pool;
 };
 
+// Writes to `out` cast their results away: the stream's error indicator
+// keeps the first failure, and main checks it once, at the end.
 struct ScriptGen {
     const ProgramInfo* program;
     Rng rng;
@@ -119,7 +121,7 @@ std::int32_t pair_key(const Operand* operand) {
 
 void write_letters(std::FILE* out, std::uint64_t bits, int count) {
     for (int index = 0; index < count; ++index) {
-        std::fputc('a' + static_cast<int>(bits % 26), out);
+        (void)std::fputc('a' + static_cast<int>(bits % 26), out);
         bits /= 26;
     }
 }
@@ -134,7 +136,7 @@ void write_word(std::FILE* out, const Operand* operand) {
     write_letters(out, operand->word_hash, 4);
     auto index = static_cast<std::uint64_t>(operand->pool);
     do {
-        std::fputc('a' + static_cast<int>(index % 26), out);
+        (void)std::fputc('a' + static_cast<int>(index % 26), out);
         index /= 26;
     } while (index != 0);
 }
@@ -143,37 +145,37 @@ void write_word(std::FILE* out, const Operand* operand) {
 // non-negative values one in 32 in hexadecimal and one in 64 in octal.
 void write_int(ScriptGen* gen, std::int32_t value) {
     if (value < 0) {
-        std::fprintf(gen->out, "%d", value);
+        (void)std::fprintf(gen->out, "%d", value);
         return;
     }
     const std::uint64_t form = rng_below(&gen->rng, 64);
     if (form < 2) {
-        std::fprintf(gen->out, "0x%x", static_cast<unsigned>(value));
+        (void)std::fprintf(gen->out, "0x%x", static_cast<unsigned>(value));
     } else if (form == 2) {
-        std::fprintf(gen->out, "0%o", static_cast<unsigned>(value));
+        (void)std::fprintf(gen->out, "0%o", static_cast<unsigned>(value));
     } else {
-        std::fprintf(gen->out, "%d", value);
+        (void)std::fprintf(gen->out, "%d", value);
     }
 }
 
 // "a", "i" or "r" with its operand: one trace line.
 void command_operand(ScriptGen* gen, char letter, const Operand* operand) {
-    std::fputc(letter, gen->out);
-    std::fputc(' ', gen->out);
+    (void)std::fputc(letter, gen->out);
+    (void)std::fputc(' ', gen->out);
     switch (gen->program->kind) {
         case OPERAND_WORD:
             write_word(gen->out, operand);
             break;
         case OPERAND_PAIR:
             write_int(gen, pair_key(operand));
-            std::fputc(' ', gen->out);
+            (void)std::fputc(' ', gen->out);
             write_word(gen->out, operand);
             break;
         case OPERAND_INT:
             write_int(gen, operand->key);
             break;
     }
-    std::fputc('\n', gen->out);
+    (void)std::fputc('\n', gen->out);
     gen->commands += 1;
     gen->lines += 1;
 }
@@ -190,8 +192,8 @@ bool command_add(ScriptGen* gen, char letter, const Operand* operand) {
 
 // A command without operand that writes one line ("g", "s", "c").
 void command_plain(ScriptGen* gen, char letter) {
-    std::fputc(letter, gen->out);
-    std::fputc('\n', gen->out);
+    (void)std::fputc(letter, gen->out);
+    (void)std::fputc('\n', gen->out);
     gen->commands += 1;
     gen->lines += 1;
 }
@@ -205,7 +207,7 @@ void command_pop(ScriptGen* gen) {
 
 // "p" writes one line per queued item.
 void command_print(ScriptGen* gen) {
-    std::fputs("p\n", gen->out);
+    (void)std::fputs("p\n", gen->out);
     gen->commands += 1;
     gen->lines += gen->size;
 }
@@ -289,7 +291,7 @@ void mix_print(ScriptGen* gen, std::int64_t items) {
 }
 
 int usage() {
-    std::fputs(
+    (void)std::fputs(
         "usage: script_gen PROGRAM MIX SIZE SEED\n"
         "  PROGRAM  text_driver, pair_driver, boxed_int_driver or int_driver\n"
         "  MIX      stream (SIZE commands), insert (to SIZE items),\n"
@@ -335,7 +337,7 @@ int main(int argc, char** argv) {
         mix_insert(&gen, count);
     } else if (std::strcmp(mix, "erase") == 0) {
         if (!mix_erase(&gen, count)) {
-            std::fputs("script_gen: out of memory\n", stderr);
+            (void)std::fputs("script_gen: out of memory\n", stderr);
             return 1;
         }
     } else if (std::strcmp(mix, "print") == 0) {
@@ -344,10 +346,13 @@ int main(int argc, char** argv) {
         return usage();
     }
     if (std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
-        std::fputs("script_gen: cannot write the script\n", stderr);
+        (void)std::fputs("script_gen: cannot write the script\n", stderr);
         return 1;
     }
-    std::fprintf(stderr, "%lld %lld\n", static_cast<long long>(gen.commands),
-                 static_cast<long long>(gen.lines));
+    // The runner checks every program's transcript against these counts.
+    if (std::fprintf(stderr, "%lld %lld\n", static_cast<long long>(gen.commands),
+                     static_cast<long long>(gen.lines)) < 0) {
+        return 1;
+    }
     return 0;
 }

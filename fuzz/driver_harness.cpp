@@ -58,7 +58,7 @@ void harness_expect_output(const HarnessProgram* program, std::string_view got,
     }
     const std::string_view got_line = got.substr(start, got.substr(start).find('\n'));
     const std::string_view want_line = want.substr(start, want.substr(start).find('\n'));
-    fuzz_expect(false, "%s: output line %zu is \"%.*s\", the reference has \"%.*s\"%s",
+    fuzz_expect(false, R"(%s: output line %zu is "%.*s", the reference has "%.*s"%s)",
                 program->name, line, static_cast<int>(got_line.size()), got_line.data(),
                 static_cast<int>(want_line.size()), want_line.data(),
                 start >= got.size() ? " (output ends)" : (start >= want.size() ? " (extra)" : ""));
@@ -71,7 +71,7 @@ int harness_run(const HarnessProgram* program, const std::uint8_t* data, std::si
     std::FILE* in = input_stream_open(data, size);
     const DriverIo io{in, sinks->out, sinks->err_fd};
     const int status = program->run(&io);
-    std::fclose(in);
+    (void)std::fclose(in);  // read only: nothing to lose
     fuzz_expect(harness_status_known(program, status), "%s returned status %d", program->name,
                 status);
 

@@ -15,12 +15,15 @@
 
 namespace {
 
+// Messages on standard error go out unchecked: the exit status is what
+// reports the outcome.
+
 // Each input gets a heap block of exactly its size, so that a read past its
 // end is caught by AddressSanitizer as it is under libFuzzer.
 bool replay_file(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        std::fprintf(stderr, "replay: cannot open %s\n", path.c_str());
+        (void)std::fprintf(stderr, "replay: cannot open %s\n", path.c_str());
         return false;
     }
     std::vector<unsigned char> bytes;
@@ -28,14 +31,14 @@ bool replay_file(const std::string& path) {
         bytes.push_back(static_cast<unsigned char>(byte));
     }
     const bool read_error = std::ferror(file) != 0;
-    std::fclose(file);
+    (void)std::fclose(file);  // read only: nothing to lose
     if (read_error) {
-        std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
+        (void)std::fprintf(stderr, "replay: cannot read %s\n", path.c_str());
         return false;
     }
     auto* data = static_cast<std::uint8_t*>(std::malloc(bytes.empty() ? 1 : bytes.size()));
     if (data == nullptr) {
-        std::fprintf(stderr, "replay: out of memory for %s\n", path.c_str());
+        (void)std::fprintf(stderr, "replay: out of memory for %s\n", path.c_str());
         return false;
     }
     std::copy(bytes.begin(), bytes.end(), data);
@@ -58,7 +61,8 @@ bool replay_collect(const char* argument, std::vector<std::string>* paths) {
         }
     }
     if (error) {
-        std::fprintf(stderr, "replay: cannot list %s: %s\n", argument, error.message().c_str());
+        (void)std::fprintf(stderr, "replay: cannot list %s: %s\n", argument,
+                           error.message().c_str());
         return false;
     }
     std::sort(found.begin(), found.end());
@@ -70,7 +74,7 @@ bool replay_collect(const char* argument, std::vector<std::string>* paths) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s FILE_OR_DIRECTORY...\n", argv[0]);
+        (void)std::fprintf(stderr, "usage: %s FILE_OR_DIRECTORY...\n", argv[0]);
         return 2;
     }
     std::vector<std::string> paths;
@@ -80,12 +84,12 @@ int main(int argc, char** argv) {
         }
     }
     if (paths.empty()) {
-        std::fprintf(stderr, "replay: no inputs found\n");
+        (void)std::fprintf(stderr, "replay: no inputs found\n");
         return 1;
     }
     for (const std::string& path : paths) {
         // Unbuffered, so the input that fails is the last one named.
-        std::fprintf(stderr, "replay: %s\n", path.c_str());
+        (void)std::fprintf(stderr, "replay: %s\n", path.c_str());
         if (!replay_file(path)) {
             return 1;
         }

@@ -46,7 +46,7 @@ int script_compare(const ScriptItem& first, const ScriptItem& second) {
 
 void script_append_int(std::string* out, std::int32_t value) {
     char digits[16];
-    std::snprintf(digits, sizeof digits, "%d", value);
+    (void)std::snprintf(digits, sizeof digits, "%d", value);  // 11 bytes at most
     out->append(digits);
 }
 
@@ -253,6 +253,6 @@ int script_model_run(ScriptKind kind, const std::uint8_t* data, std::size_t size
         }
         status = script_command(&state, letter, &quit);
     }
-    std::fclose(state.in);
+    (void)std::fclose(state.in);  // read only: nothing to lose
     return status;
 }

@@ -18,6 +18,8 @@ void arm(long n, bool onwards) {
 
 }  // namespace
 
+// The linker's --wrap=malloc gives these two names; they cannot be others.
+// NOLINTBEGIN(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 extern "C" void* __real_malloc(std::size_t size);
 
 extern "C" void* __wrap_malloc(std::size_t size) {
@@ -28,6 +30,7 @@ extern "C" void* __wrap_malloc(std::size_t size) {
     }
     return __real_malloc(size);
 }
+// NOLINTEND(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
 
 void fail_alloc_at(long n) {
     arm(n, false);

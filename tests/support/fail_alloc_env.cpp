@@ -13,11 +13,18 @@ namespace {
 
 const char* report_path = nullptr;
 
+// A report that cannot be written is said on standard error, so that a
+// sweep reading it fails on the message rather than on a missing count.
 void write_report() {
     std::FILE* report = std::fopen(report_path, "w");
-    if (report != nullptr) {
-        std::fprintf(report, "%ld %ld\n", fail_alloc_count(), fail_alloc_failures());
-        std::fclose(report);
+    if (report == nullptr) {
+        (void)std::fprintf(stderr, "fail_alloc: cannot open the report %s\n", report_path);
+        return;
+    }
+    const bool written = std::fprintf(report, "%ld %ld\n", fail_alloc_count(),
+                                      fail_alloc_failures()) > 0;
+    if (std::fclose(report) != 0 || !written) {
+        (void)std::fprintf(stderr, "fail_alloc: cannot write the report %s\n", report_path);
     }
 }
 
@@ -28,8 +35,8 @@ __attribute__((constructor)) void arm_from_environment() {
         fail_alloc_from(std::strtol(from, nullptr, 10));
     }
     report_path = std::getenv("FAIL_ALLOC_REPORT");
-    if (report_path != nullptr) {
-        std::atexit(write_report);
+    if (report_path != nullptr && std::atexit(write_report) != 0) {
+        (void)std::fprintf(stderr, "fail_alloc: cannot arrange the report %s\n", report_path);
     }
 }
 

@@ -80,6 +80,9 @@ inline ::testing::AssertionResult int_queue_check_contents(
     const std::vector<std::int32_t>& expected) {
     const std::int32_t size = int_queue_size();
     std::vector<std::int32_t> actual;
+    if (size > 0) {
+        actual.reserve(static_cast<std::size_t>(size));
+    }
     for (std::int32_t index = 0; index < size; ++index) {
         actual.push_back(int_queue_item_at(index));
     }

@@ -49,6 +49,9 @@ TEST(ReleaseIntItem, NullIsANoOp) {
     release_int_item(nullptr);
     release_int_item(nullptr);
     auto* cell = static_cast<std::int32_t*>(std::malloc(sizeof(std::int32_t)));
+    // The analyzer takes this assertion as able to fail with cell not null,
+    // and reports a leak on that return; the assertion fails only on null.
+    // NOLINTNEXTLINE(clang-analyzer-unix.Malloc)
     ASSERT_NE(cell, nullptr);
     *cell = 7;
     // A cell is freed exactly once; the leak checker of the sanitizer run

@@ -393,14 +393,26 @@ IntStep int_model_apply(std::vector<std::int32_t>& model, IntOp op, std::int32_t
 
 // Raw mt19937 output keeps a seed replayable with any standard library.
 IntOp int_model_draw_op(std::mt19937& random) {
+    // A roll below `below` (in percent) draws `op`; the rest draw a clear.
+    struct IntOpOdds {
+        std::uint32_t below;
+        IntOp op;
+    };
+    constexpr IntOpOdds kOdds[] = {
+        {24, INT_PUSH},
+        {54, INT_INSERT},
+        {68, INT_POP},
+        {84, INT_ERASE},
+        {92, INT_AT},
+        {95, INT_PUSH_NO_MEMORY},
+        {98, INT_INSERT_NO_MEMORY},
+    };
     const std::uint32_t roll = random() % 100;
-    if (roll < 24) return INT_PUSH;
-    if (roll < 54) return INT_INSERT;
-    if (roll < 68) return INT_POP;
-    if (roll < 84) return INT_ERASE;
-    if (roll < 92) return INT_AT;
-    if (roll < 95) return INT_PUSH_NO_MEMORY;
-    if (roll < 98) return INT_INSERT_NO_MEMORY;
+    for (const IntOpOdds& odds : kOdds) {
+        if (roll < odds.below) {
+            return odds.op;
+        }
+    }
     return INT_CLEAR;
 }
 

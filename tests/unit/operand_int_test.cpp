@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "drivers/operand.h"
@@ -53,7 +54,7 @@ OperandOutcome operand_outcome(const std::string& text, OperandReader read) {
     for (int byte = std::getc(in); byte != EOF; byte = std::getc(in)) {
         outcome.rest.push_back(static_cast<char>(byte));
     }
-    std::fclose(in);
+    (void)std::fclose(in);  // read only: nothing to lose
     return outcome;
 }
 
@@ -65,7 +66,7 @@ std::string operand_escape(const std::string& text) {
             shown.push_back(c);
         } else {
             char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
+            (void)std::snprintf(hex, sizeof hex, "\\x%02x", byte);  // 4 bytes and the NUL
             shown += hex;
         }
     }
@@ -275,7 +276,9 @@ TEST(OperandReadInt, MatchesLibraryOnEveryCombination) {
         for (const std::string& sign : operand_signs()) {
             for (const std::string& body : operand_bodies()) {
                 for (const std::string& end : operand_terminators()) {
-                    texts.push_back(space + sign + body + end);
+                    std::string text = space;
+                    text.append(sign).append(body).append(end);
+                    texts.push_back(std::move(text));
                 }
             }
         }
@@ -289,6 +292,9 @@ TEST(OperandReadInt, MatchesLibraryOnEveryCombination) {
 
 // One random piece: white space, a sign, a prefix, a run of digits, or a
 // byte that ends or spoils a number.
+// std::string(1, byte) stays as written: braces would make {1, byte} a
+// two-byte string through the initializer-list constructor.
+// NOLINTBEGIN(modernize-return-braced-init-list)
 std::string operand_random_piece(std::mt19937& rng) {
     static const char kSpace[] = " \t\n\v\f\r";
     static const char kDecimal[] = "0123456789";
@@ -328,9 +334,10 @@ std::string operand_random_piece(std::mt19937& rng) {
         }
     }
 }
+// NOLINTEND(modernize-return-braced-init-list)
 
 TEST(OperandReadInt, MatchesLibraryOnSeededRandomMixes) {
-    std::mt19937 rng(0x0e2e1u);  // fixed seed: the same texts on every run
+    std::mt19937 rng(0x0e2e1U);  // fixed seed: the same texts on every run
     std::vector<std::string> texts;
     constexpr int kTexts = 150000;
     texts.reserve(kTexts);

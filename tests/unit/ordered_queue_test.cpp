@@ -28,7 +28,7 @@ namespace {
 int* item_new(int value) {
     auto* item = static_cast<int*>(std::malloc(sizeof(int)));
     if (item == nullptr) {
-        std::fputs("item_new: out of memory\n", stderr);
+        (void)std::fputs("item_new: out of memory\n", stderr);  // aborts either way
         std::abort();
     }
     *item = value;
@@ -98,6 +98,7 @@ void release_recorded_other(void* item) {
 
 std::vector<int> values_of(const std::vector<void*>& items) {
     std::vector<int> values;
+    values.reserve(items.size());
     for (const void* item : items) {
         values.push_back(item_value(item));
     }
@@ -633,10 +634,11 @@ TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
 // Ties are told apart by identity: of equal items the one inserted last
 // stands first and pops first, and the walk stops at the first equal one.
 TEST_F(OrderedQueueTest, EqualItemsPopNewestFirst) {
+    // Each item is made right before its insert, so that a failed assertion,
+    // which returns at once, leaks no item that was never offered.
     int* first = item_new(5);
-    int* second = item_new(5);
-    int* third = item_new(5);
     ASSERT_TRUE(queue_insert(queue, first));
+    int* second = item_new(5);
     ASSERT_TRUE(queue_insert(queue, second));
     ASSERT_EQ(call_log.compares.size(), 1U);
     EXPECT_EQ(call_log.compares[0].first, first);
@@ -646,6 +648,7 @@ TEST_F(OrderedQueueTest, EqualItemsPopNewestFirst) {
     EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 3}));
 
     call_log_reset();
+    int* third = item_new(5);
     ASSERT_TRUE(queue_insert(queue, third));
     EXPECT_EQ(call_log.compares.size(), 2U) << "7 ranks ahead, the newest 5 ties";
     EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 5, 3}));
@@ -819,15 +822,22 @@ QueueStep model_apply(std::vector<int>& model, QueueOp op, int value) {
 // Draws the next operation. Raw mt19937 output keeps a seed replayable with
 // any standard library; the slight modulo bias does not matter here.
 QueueOp model_draw_op(std::mt19937& random) {
+    // A roll below `below` (in percent) draws `op`; the rest draw a clear.
+    struct OpOdds {
+        std::uint32_t below;
+        QueueOp op;
+    };
+    constexpr OpOdds kOdds[] = {
+        {24, OP_PUSH},           {56, OP_INSERT},           {70, OP_POP},
+        {86, OP_ERASE},          {88, OP_PUSH_NULL},        {90, OP_INSERT_NULL},
+        {94, OP_PUSH_NO_MEMORY}, {98, OP_INSERT_NO_MEMORY},
+    };
     const std::uint32_t roll = random() % 100;
-    if (roll < 24) return OP_PUSH;
-    if (roll < 56) return OP_INSERT;
-    if (roll < 70) return OP_POP;
-    if (roll < 86) return OP_ERASE;
-    if (roll < 88) return OP_PUSH_NULL;
-    if (roll < 90) return OP_INSERT_NULL;
-    if (roll < 94) return OP_PUSH_NO_MEMORY;
-    if (roll < 98) return OP_INSERT_NO_MEMORY;
+    for (const OpOdds& odds : kOdds) {
+        if (roll < odds.below) {
+            return odds.op;
+        }
+    }
     return OP_CLEAR;
 }
 

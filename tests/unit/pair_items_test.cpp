@@ -24,7 +24,10 @@ namespace {
 int (*volatile pair_library_strcmp)(const char*, const char*) = std::strcmp;
 
 int pair_sign(int value) {
-    return (value > 0) - (value < 0);
+    if (value == 0) {
+        return 0;
+    }
+    return value > 0 ? 1 : -1;
 }
 
 template <std::size_t N>
@@ -99,6 +102,9 @@ TEST(PairItemRelease, NullAndRecordWithoutText) {
     // A dereference crashes here; a leak or bad free shows under ASan.
     release_pair_item(nullptr);
     auto* pair = static_cast<PairItem*>(std::malloc(sizeof(PairItem)));
+    // The analyzer takes this assertion as able to fail with pair not null,
+    // and reports a leak on that return; the assertion fails only on null.
+    // NOLINTNEXTLINE(clang-analyzer-unix.Malloc)
     ASSERT_NE(pair, nullptr);
     pair->key = 1;
     pair->text = nullptr;
@@ -177,7 +183,7 @@ TEST_P(PairItemRead, KeyThenWord) {
     PairItem* pair = read_pair_item(in);
     const long allocations = fail_alloc_count();
     const int next = std::getc(in);
-    std::fclose(in);
+    (void)std::fclose(in);  // read only: nothing to lose
 
     EXPECT_EQ(next, c.next);
     if (!c.yields) {
@@ -230,7 +236,7 @@ TEST_P(PairItemReadFailure, YieldsNoneAndLeavesNothing) {
     const long failures = fail_alloc_failures();
     fail_alloc_reset();
     const int next = std::getc(in);
-    std::fclose(in);
+    (void)std::fclose(in);  // read only: nothing to lose
 
     EXPECT_EQ(pair, nullptr);
     EXPECT_EQ(allocations, c.fail_at);

@@ -22,7 +22,10 @@ namespace {
 int (*volatile text_library_strcmp)(const char*, const char*) = std::strcmp;
 
 int text_sign(int value) {
-    return (value > 0) - (value < 0);
+    if (value == 0) {
+        return 0;
+    }
+    return value > 0 ? 1 : -1;
 }
 
 // A string of the bytes of a literal, NUL bytes inside it included.
@@ -88,7 +91,7 @@ TEST(TextItemRelease, NullIsIgnoredAndABufferIsFreed) {
     std::FILE* in = fmemopen(input.data(), input.size(), "r");
     ASSERT_NE(in, nullptr);
     char* item = read_text_item(in);
-    std::fclose(in);
+    (void)std::fclose(in);  // read only: nothing to lose
     ASSERT_NE(item, nullptr);
     release_text_item(item);
 }
@@ -143,7 +146,7 @@ TEST_P(TextItemRead, FollowsTheWordRule) {
     char* item = read_text_item(in);
     const long allocations = fail_alloc_count();
     const int next = std::getc(in);
-    std::fclose(in);
+    (void)std::fclose(in);  // read only: nothing to lose
 
     // The buffer is allocated before anything is read, whatever follows.
     EXPECT_EQ(allocations, 1);
@@ -172,7 +175,7 @@ TEST(TextItemReadFailure, BufferFailureReadsNothing) {
     const long failures = fail_alloc_failures();
     fail_alloc_reset();
     const int next = std::getc(in);
-    std::fclose(in);
+    (void)std::fclose(in);  // read only: nothing to lose
 
     EXPECT_EQ(item, nullptr);
     EXPECT_EQ(failures, 1);

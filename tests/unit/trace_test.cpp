@@ -29,7 +29,8 @@ Capture capture_open() {
 }
 
 std::string capture_close(Capture* capture) {
-    std::fclose(capture->stream);
+    // Closing is what writes the stream's bytes out to the buffer.
+    EXPECT_EQ(std::fclose(capture->stream), 0) << "the capture lost bytes";
     std::string text(capture->bytes, capture->size);
     std::free(capture->bytes);
     return text;
@@ -37,15 +38,22 @@ std::string capture_close(Capture* capture) {
 
 template <typename... Args>
 std::string format(const char* pattern, Args... args) {
+    // Far longer than any trace line; a line that does not fit would be a
+    // fault of the test itself.
     char buffer[512];
     const int length = std::snprintf(buffer, sizeof buffer, pattern, args...);
-    return std::string(buffer, static_cast<std::size_t>(length));
+    if (length < 0 || static_cast<std::size_t>(length) >= sizeof buffer) {
+        std::abort();
+    }
+    return {buffer, static_cast<std::size_t>(length)};
 }
 
 constexpr std::int32_t kNumbers[] = {0, 7, -1, 10, -10, 99999, 2147483647, -2147483647 - 1};
 
+// Braces would pick the initializer-list constructor: {length, fill} is
+// not `length` copies of `fill`.
 std::string word_of(std::size_t length, char fill) {
-    return std::string(length, fill);
+    return std::string(length, fill);  // NOLINT(modernize-return-braced-init-list)
 }
 
 TEST(Trace, IntegerLinesMatchTheirFormats) {
@@ -81,7 +89,7 @@ TEST(Trace, TextAndPairLinesMatchTheirFormats) {
             // for any; the extremes are the widest.
             const std::int32_t position = key;
             char text[TEXT_CAPACITY + 1];
-            std::snprintf(text, sizeof text, "%s", word.c_str());
+            (void)std::snprintf(text, sizeof text, "%s", word.c_str());  // every word fits
             PairItem pair{key, text};
             Capture capture = capture_open();
             trace_result(capture.stream, "INSERT", write_text_item, text, true);
