@@ -16,32 +16,9 @@
 
 #include "drivers/programs.h"
 #include "tests/support/fail_alloc.h"
+#include "tests/support/item_cases.h"
 
 namespace {
-
-// Called through a volatile pointer so that the reference value is the
-// library's run-time result, not one the compiler folded to -1, 0 or 1.
-int (*volatile pair_library_strcmp)(const char*, const char*) = std::strcmp;
-
-int pair_sign(int value) {
-    if (value == 0) {
-        return 0;
-    }
-    return value > 0 ? 1 : -1;
-}
-
-template <std::size_t N>
-std::string pair_bytes(const char (&literal)[N]) {
-    return std::string(literal, N - 1);
-}
-
-std::string pair_word_128() {
-    std::string word;
-    for (int i = 0; i < 8; ++i) {
-        word += "0123456789abcdef";
-    }
-    return word;
-}
 
 struct PairCompareCase {
     const char* name;
@@ -88,8 +65,8 @@ TEST_P(PairItemCompare, KeysThenTexts) {
     if (c.first_key != c.second_key) {
         EXPECT_EQ(result, c.sign);
     } else {
-        EXPECT_EQ(pair_sign(result), c.sign);
-        EXPECT_EQ(result, pair_library_strcmp(c.first_text, c.second_text));
+        EXPECT_EQ(item_sign(result), c.sign);
+        EXPECT_EQ(result, item_library_strcmp(c.first_text, c.second_text));
     }
 }
 
@@ -152,10 +129,10 @@ const std::vector<PairReadCase>& pair_read_cases() {
         {"hex_saturates", " 0x10000000000000000 x\n", true, -1, "x", EOF},
         {"high_byte_ends_word", " 1 caf\xc3\xa9", true, 1, "caf", 0xa9},
         {"quote_mark", " 1 it's\n", true, 1, "it's", EOF},
-        {"nul_inside", pair_bytes(" 1 ab\0cd\nZ"), true, 1, pair_bytes("ab\0cd"), 'Z'},
-        {"nul_first", pair_bytes(" 2 \0zz\n"), true, 2, pair_bytes("\0zz"), EOF},
-        {"cap_128", " 1 " + pair_word_128() + "\nZ", true, 1, pair_word_128(), 'Z'},
-        {"cap_129_byte_lost", " 1 " + pair_word_128() + "YZ", true, 1, pair_word_128(), 'Z'},
+        {"nul_inside", item_bytes(" 1 ab\0cd\nZ"), true, 1, item_bytes("ab\0cd"), 'Z'},
+        {"nul_first", item_bytes(" 2 \0zz\n"), true, 2, item_bytes("\0zz"), EOF},
+        {"cap_128", " 1 " + item_word_128() + "\nZ", true, 1, item_word_128(), 'Z'},
+        {"cap_129_byte_lost", " 1 " + item_word_128() + "YZ", true, 1, item_word_128(), 'Z'},
         {"two_spaces_after_key", " 7  zzz", false, 0, "", 'z'},
         {"letter_after_key", " 7xs", false, 0, "", 's'},
         {"high_byte_after_key", " 8\x80s", false, 0, "", 's'},

@@ -14,34 +14,9 @@
 
 #include "drivers/programs.h"
 #include "tests/support/fail_alloc.h"
+#include "tests/support/item_cases.h"
 
 namespace {
-
-// Called through a volatile pointer so that the reference value is the
-// library's run-time result, not one the compiler folded to -1, 0 or 1.
-int (*volatile text_library_strcmp)(const char*, const char*) = std::strcmp;
-
-int text_sign(int value) {
-    if (value == 0) {
-        return 0;
-    }
-    return value > 0 ? 1 : -1;
-}
-
-// A string of the bytes of a literal, NUL bytes inside it included.
-template <std::size_t N>
-std::string text_bytes(const char (&literal)[N]) {
-    return std::string(literal, N - 1);
-}
-
-// A word of exactly the cap whose last byte differs from the others.
-std::string text_word_128() {
-    std::string word;
-    for (int i = 0; i < 8; ++i) {
-        word += "0123456789abcdef";
-    }
-    return word;
-}
 
 struct TextCompareCase {
     const char* name;
@@ -75,8 +50,8 @@ class TextItemCompare : public testing::TestWithParam<TextCompareCase> {};
 TEST_P(TextItemCompare, PassesStrcmpOn) {
     const TextCompareCase& c = GetParam();
     const std::int32_t result = compare_text_items(c.first, c.second);
-    EXPECT_EQ(text_sign(result), c.sign);
-    EXPECT_EQ(result, text_library_strcmp(c.first, c.second));
+    EXPECT_EQ(item_sign(result), c.sign);
+    EXPECT_EQ(result, item_library_strcmp(c.first, c.second));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TextItemCompare, testing::ValuesIn(kTextCompareCases),
@@ -118,10 +93,10 @@ const std::vector<TextReadCase>& text_read_cases() {
         {"space_ends_word", " a b", true, "a", 'b'},
         {"odd_bytes_stored", " it's\"\x01\x7f~\n", true, "it's\"\x01\x7f~", EOF},
         {"high_byte_ends_word", " caf\xc3\xa9", true, "caf", 0xa9},
-        {"nul_inside", text_bytes(" ab\0cd\nZ"), true, text_bytes("ab\0cd"), 'Z'},
-        {"nul_first", text_bytes(" \0\n"), true, text_bytes("\0"), EOF},
-        {"cap_128", " " + text_word_128() + "\nZ", true, text_word_128(), 'Z'},
-        {"cap_129_byte_lost", " " + text_word_128() + "YZ", true, text_word_128(), 'Z'},
+        {"nul_inside", item_bytes(" ab\0cd\nZ"), true, item_bytes("ab\0cd"), 'Z'},
+        {"nul_first", item_bytes(" \0\n"), true, item_bytes("\0"), EOF},
+        {"cap_128", " " + item_word_128() + "\nZ", true, item_word_128(), 'Z'},
+        {"cap_129_byte_lost", " " + item_word_128() + "YZ", true, item_word_128(), 'Z'},
         {"letter_separator", "sapple\n", false, "", 'a'},
         {"high_byte_separator", "\x80x", false, "", 'x'},
         {"second_space", "  x", false, "", 'x'},
@@ -130,7 +105,7 @@ const std::vector<TextReadCase>& text_read_cases() {
         {"empty_input", "", false, "", EOF},
         {"eof_after_separator", " ", false, "", EOF},
         {"eof_after_word", " abc", false, "", EOF},
-        {"eof_after_128_bytes", " " + text_word_128(), false, "", EOF},
+        {"eof_after_128_bytes", " " + item_word_128(), false, "", EOF},
     };
     return cases;
 }
