@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/input_cursor.h"
 #include "int_queue/int_queue.h"
 
 namespace {
@@ -32,31 +33,21 @@ struct IntModel {
     IntOp op;
 };
 
-struct IntCursor {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at;
-};
-
-std::uint8_t int_cursor_take(IntCursor* cursor) {
-    return cursor->at < cursor->size ? cursor->data[cursor->at++] : 0;
-}
-
 // Mostly small values, a few of them negative, so that equal values are
 // common; the top bytes give the extremes.
-std::int32_t int_cursor_value(IntCursor* cursor) {
+std::int32_t int_cursor_value(InputCursor* cursor) {
     constexpr std::int32_t kExtremes[] = {INT32_MIN, INT32_MIN + 1, -1,
                                           0,         INT32_MAX - 1, INT32_MAX};
     constexpr std::uint8_t kFirstExtreme = 0x100 - sizeof kExtremes / sizeof kExtremes[0];
-    const std::uint8_t byte = int_cursor_take(cursor);
+    const std::uint8_t byte = cursor_take(cursor);
     if (byte >= kFirstExtreme) {
         return kExtremes[byte - kFirstExtreme];
     }
     return static_cast<std::int32_t>(byte % 20) - 4;
 }
 
-std::int32_t int_cursor_index(IntCursor* cursor) {
-    const std::uint8_t byte = int_cursor_take(cursor);
+std::int32_t int_cursor_index(InputCursor* cursor) {
+    const std::uint8_t byte = cursor_take(cursor);
     if (byte == 0x80) {
         return INT32_MIN;
     }
@@ -101,7 +92,7 @@ void int_model_check_all(const IntModel* model) {
     }
 }
 
-void int_model_step(IntModel* model, IntCursor* cursor) {
+void int_model_step(IntModel* model, InputCursor* cursor) {
     std::vector<std::int32_t>& values = model->values;
     switch (model->op) {
         case INT_OP_PUSH:
@@ -173,9 +164,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The previous input cleared the queue; it starts empty.
     int_model_check_ends(&model);
 
-    IntCursor cursor{data, size, 0};
+    InputCursor cursor{data, size, 0};
     while (cursor.at < cursor.size) {
-        model.op = static_cast<IntOp>(int_cursor_take(&cursor) % INT_OP_COUNT);
+        model.op = static_cast<IntOp>(cursor_take(&cursor) % INT_OP_COUNT);
         model.step += 1;
         int_model_step(&model, &cursor);
     }

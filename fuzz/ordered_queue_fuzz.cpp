@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/input_cursor.h"
 #include "queue/ordered_queue.h"
 
 namespace {
@@ -118,17 +119,6 @@ struct Model {
     std::size_t step;  // operation number, for messages
     ModelOp op;
 };
-
-struct InputCursor {
-    const std::uint8_t* data;
-    std::size_t size;
-    std::size_t at;
-};
-
-// The next byte, or 0 once the input is used up.
-std::uint8_t cursor_take(InputCursor* cursor) {
-    return cursor->at < cursor->size ? cursor->data[cursor->at++] : 0;
-}
 
 // A small range of values, so that equal items are common.
 std::int32_t cursor_value(InputCursor* cursor) {
