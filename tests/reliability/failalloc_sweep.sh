@@ -58,16 +58,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-message_for() {
-    case $1 in
-        0) ;;
-        100) printf 'ERROR: Unexpected input\n' ;;
-        101) printf 'ERROR: Unexpected non-aplha character\n' ;;
-        102) printf 'ERROR: unknown command, terminate parsing\n' ;;
-        103) printf 'ERROR: expected int value has not been parsed\n' ;;
-        *) return 1 ;;
-    esac
-}
+# shellcheck source=tests/reliability/messages.sh
+source "$(dirname "$0")/messages.sh"
 
 status_allowed() {
     case $program:$1 in

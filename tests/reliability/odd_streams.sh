@@ -31,13 +31,8 @@ fail() {
     failures=$((failures + 1))
 }
 
-message_for() {
-    case $1 in
-        101) printf 'ERROR: Unexpected non-aplha character\n' ;;
-        102) printf 'ERROR: unknown command, terminate parsing\n' ;;
-        103) printf 'ERROR: expected int value has not been parsed\n' ;;
-    esac
-}
+# shellcheck source=tests/reliability/messages.sh
+source "$(dirname "$0")/messages.sh"
 
 # expect LABEL STATUS EXPECTED_STATUS EXPECTED_ERR_FILE [EXPECT_NO_OUTPUT]
 expect() {
