@@ -17,4 +17,17 @@ inline std::uint8_t cursor_take(InputCursor* cursor) {
     return cursor->at < cursor->size ? cursor->data[cursor->at++] : 0;
 }
 
+// A position or index around the queue's extent (a signed byte), with the
+// two extremes on 0x80 and 0x7F.
+inline std::int32_t cursor_position(InputCursor* cursor) {
+    const std::uint8_t byte = cursor_take(cursor);
+    if (byte == 0x80) {
+        return INT32_MIN;
+    }
+    if (byte == 0x7F) {
+        return INT32_MAX;
+    }
+    return static_cast<std::int8_t>(byte);
+}
+
 #endif

@@ -46,17 +46,6 @@ std::int32_t int_cursor_value(InputCursor* cursor) {
     return static_cast<std::int32_t>(byte % 20) - 4;
 }
 
-std::int32_t int_cursor_index(InputCursor* cursor) {
-    const std::uint8_t byte = cursor_take(cursor);
-    if (byte == 0x80) {
-        return INT32_MIN;
-    }
-    if (byte == 0x7F) {
-        return INT32_MAX;
-    }
-    return static_cast<std::int8_t>(byte);
-}
-
 void int_model_expect_value(const IntModel* model, const char* what, std::int32_t got,
                             std::int32_t wanted) {
     fuzz_expect(got == wanted, "operation %zu (%s): %s: got %d, want %d", model->step,
@@ -139,7 +128,7 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
             break;
         }
         case INT_OP_ITEM_AT: {
-            const std::int32_t index = int_cursor_index(cursor);
+            const std::int32_t index = cursor_position(cursor);
             int_model_expect_value(model, "value at the index", int_queue_item_at(index),
                                    int_model_at(model, index));
             break;

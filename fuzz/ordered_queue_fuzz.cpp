@@ -125,18 +125,6 @@ std::int32_t cursor_value(InputCursor* cursor) {
     return static_cast<std::int32_t>(cursor_take(cursor) & 0x0F) - 4;
 }
 
-// Positions around the queue's extent, and both extremes.
-std::int32_t cursor_position(InputCursor* cursor) {
-    const std::uint8_t byte = cursor_take(cursor);
-    if (byte == 0x80) {
-        return INT32_MIN;
-    }
-    if (byte == 0x7F) {
-        return INT32_MAX;
-    }
-    return static_cast<std::int8_t>(byte);
-}
-
 void model_expect(const Model* model, bool holds, const char* what) {
     fuzz_expect(holds, "operation %zu (%s): %s", model->step, kOpNames[model->op], what);
 }
