@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 
+struct IntNode {
+    std::int32_t value;  // never negative
+    IntNode* next;       // null on the last node
+};
+
 namespace {
 
 // The single instance; zero-initialised, hence empty before main runs.
@@ -132,6 +137,18 @@ std::int32_t int_queue_item_at(std::int32_t index) {
     for (std::int32_t position = 0; node != nullptr && position < index; ++position) {
         node = node->next;
     }
+    return node != nullptr ? node->value : -1;
+}
+
+const IntNode* int_queue_first() {
+    return queue_state.head;
+}
+
+const IntNode* int_queue_next(const IntNode* node) {
+    return node != nullptr ? node->next : nullptr;
+}
+
+std::int32_t int_queue_node_value(const IntNode* node) {
     return node != nullptr ? node->value : -1;
 }
 

@@ -2,9 +2,10 @@
 //
 // The values themselves are stored, one IntNode each, in a singly linked
 // list with a kept tail and count, so push, pop and size cost O(1) while
-// insert, erase and item_at walk from the head. Negative numbers are
-// reserved as "no value": none is ever stored, and the operations that hand
-// out a value answer -1 when they have none. The single instance is empty at
+// insert, erase and item_at walk from the head; a whole traversal through
+// the cursor (int_queue_first, int_queue_next) costs one pass. Negative
+// numbers are reserved as "no value": none is ever stored, and the
+// operations that hand out a value answer -1 when they have none. The single instance is empty at
 // program start by static zero initialisation and needs no set-up; nothing
 // here prints or exits.
 #ifndef INT_QUEUE_H
@@ -12,10 +13,9 @@
 
 #include <cstdint>
 
-struct IntNode {
-    std::int32_t value;  // never negative
-    IntNode* next;       // null on the last node
-};
+// A node of the list, opaque to callers: they reach it only through the
+// traversal below.
+struct IntNode;
 
 // Appends at the tail. 0 for a negative value or no memory; then unchanged.
 bool int_queue_push(std::int32_t value);
@@ -35,6 +35,21 @@ bool int_queue_erase(std::int32_t value);
 // The value at index (0 is the head), queue unchanged; -1 outside
 // 0 to size - 1.
 std::int32_t int_queue_item_at(std::int32_t index);
+
+// Traversal in one pass, head to tail:
+//     for (const IntNode* node = int_queue_first(); node != nullptr;
+//          node = int_queue_next(node)) { use(int_queue_node_value(node)); }
+// Each step costs O(1); a cursor stays valid until the queue is changed, so
+// nothing may push, insert, pop, erase or clear while a traversal is under way.
+
+// The head node; null when the queue is empty.
+const IntNode* int_queue_first();
+
+// The node after `node`; null after the tail or for a null node.
+const IntNode* int_queue_next(const IntNode* node);
+
+// The value of `node`; -1 for a null node.
+std::int32_t int_queue_node_value(const IntNode* node);
 
 // The node count, without a walk.
 std::int32_t int_queue_size();

@@ -174,6 +174,18 @@ void* queue_item_at(const Queue* queue, std::int32_t position) {
     return node != nullptr ? node->item : nullptr;
 }
 
+const QueueNode* queue_first(const Queue* queue) {
+    return queue != nullptr ? queue->head : nullptr;
+}
+
+const QueueNode* queue_next(const QueueNode* node) {
+    return node != nullptr ? node->next : nullptr;
+}
+
+void* queue_node_item(const QueueNode* node) {
+    return node != nullptr ? node->item : nullptr;
+}
+
 std::int32_t queue_size(const Queue* queue) {
     return queue != nullptr ? queue->count : 0;
 }

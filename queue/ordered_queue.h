@@ -5,7 +5,9 @@
 // by the owner. Appending goes through the kept tail pointer and the size is
 // a kept count, so push, pop and size cost O(1); insert, erase and item_at
 // walk from the head, O(n), because a singly linked list has no index and
-// needs only one pointer of overhead per node.
+// needs only one pointer of overhead per node. Visiting every item goes
+// through the cursor (queue_first, queue_next), O(1) a step, never through
+// item_at, which would cost O(n^2) for the whole queue.
 //
 // Ownership moves with the item: an item that push or insert accepts belongs
 // to the queue until pop hands it back or erase/clear releases it. A refused
@@ -71,6 +73,22 @@ bool queue_erase(Queue* queue, const void* probe);
 // Lends the item at position (0 is the head); it stays queued. Null for a
 // null queue or a position outside 0 to size - 1.
 void* queue_item_at(const Queue* queue, std::int32_t position);
+
+// Traversal in one pass, head to tail:
+//     for (const QueueNode* node = queue_first(queue); node != nullptr;
+//          node = queue_next(node)) { use(queue_node_item(node)); }
+// Items are lent, as by queue_item_at. Each step costs O(1); a cursor stays
+// valid until the queue is changed, so nothing may push, insert, pop, erase
+// or clear while a traversal is under way.
+
+// The head node; null for a null or empty queue.
+const QueueNode* queue_first(const Queue* queue);
+
+// The node after `node`; null after the tail or for a null node.
+const QueueNode* queue_next(const QueueNode* node);
+
+// The item of `node`, lent; null for a null node.
+void* queue_node_item(const QueueNode* node);
 
 // The item count; 0 for a null queue.
 std::int32_t queue_size(const Queue* queue);
