@@ -48,7 +48,7 @@ int run_command(const DriverTable* table, void* context, const DriverIo* io, int
             trace_size(io->out, table->size(context));
             return STATUS_OK;
         case 'c':
-            trace_line(io->out, "QUEUE CLEAR");
+            trace_line(io->out, TRACE_CLEAR);
             table->clear(context);
             return STATUS_OK;
         default:
@@ -84,7 +84,7 @@ int command_loop_run(const DriverTable* table, void* context, const DriverIo* io
             break;
         }
         if (byte == 'q') {
-            trace_line(io->out, "EXIT");
+            trace_line(io->out, TRACE_EXIT);
             break;
         }
         status = run_command(table, context, io, byte);

@@ -33,7 +33,7 @@ int command_erase(void*, const DriverIo* io) {
 void command_pop(void*, const DriverIo* io) {
     const std::int32_t value = int_queue_pop();
     if (value < 0) {
-        trace_line(io->out, "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS TO BE EMPTY");
+        trace_line(io->out, TRACE_POP_NEGATIVE);
         return;
     }
     trace_pop(io->out, trace_put_int_item, &value);

@@ -59,7 +59,7 @@ void command_pop(void* context, const DriverIo* io) {
     auto* driver = static_cast<ItemDriver*>(context);
     void* item = queue_pop(driver->queue);
     if (item == nullptr) {
-        trace_line(io->out, "QUEUE POP VALUE 'NULL'");
+        trace_line(io->out, TRACE_POP_NULL);
         return;
     }
     trace_pop(io->out, driver->kind->write, item);

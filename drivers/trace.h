@@ -4,10 +4,10 @@
 //   "QUEUE POP VALUE <item>\n"
 //   "QUEUE PRINT ITEM[%d] = <item>\n"
 //   "QUEUE SIZE: %d\n"
-// and puts(line), where <item> is what the program's ItemWriter writes. Each
-// line is put together in a local buffer and handed to the stream in one
-// unlocked write (each program has one thread), so the stream's buffering is
-// the same as with printf and puts.
+// and puts of the fixed lines below, where <item> is what the program's
+// ItemWriter writes. Each line is put together in a local buffer and handed
+// to the stream in one unlocked write (each program has one thread), so the
+// stream's buffering is the same as with printf and puts.
 #ifndef DRIVERS_TRACE_H
 #define DRIVERS_TRACE_H
 
@@ -31,6 +31,14 @@ void trace_print(std::FILE* out, std::int32_t position, ItemWriter write, const 
 // The generic queues' line for a position that yields no item.
 void trace_print_null(std::FILE* out, std::int32_t position);
 void trace_size(std::FILE* out, std::int32_t size);
+
+// The fixed lines, written by trace_line: before 'c' clears the queue, at
+// 'q', and at 'g' on an empty generic queue and on an empty int_queue (whose
+// pop yields -1).
+constexpr char TRACE_CLEAR[] = "QUEUE CLEAR";
+constexpr char TRACE_EXIT[] = "EXIT";
+constexpr char TRACE_POP_NULL[] = "QUEUE POP VALUE 'NULL'";
+constexpr char TRACE_POP_NEGATIVE[] = "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS TO BE EMPTY";
 // A fixed line and its line end, as puts writes it.
 void trace_line(std::FILE* out, const char* line);
 

@@ -120,8 +120,8 @@ TEST(Trace, TextEndsAtItsFirstNul) {
 
 TEST(Trace, FixedLinesAreWrittenAsPutsWritesThem) {
     Capture capture = capture_open();
-    trace_line(capture.stream, "QUEUE CLEAR");
-    trace_line(capture.stream, "EXIT");
+    trace_line(capture.stream, TRACE_CLEAR);
+    trace_line(capture.stream, TRACE_EXIT);
     EXPECT_EQ(capture_close(&capture), "QUEUE CLEAR\nEXIT\n");
 }
 
