@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "drivers/programs.h"
+#include "drivers/boxed_int_item.h"
 #include "int_queue/int_queue.h"
 #include "queue/ordered_queue.h"
 

@@ -1,5 +1,6 @@
 #include <cstdlib>
 
+#include "drivers/boxed_int_item.h"
 #include "drivers/item_driver.h"
 #include "drivers/operand.h"
 #include "drivers/programs.h"

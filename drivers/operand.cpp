@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "drivers/char_class.h"
+#include "drivers/text_item.h"
 
 namespace {
 

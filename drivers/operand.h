@@ -7,16 +7,13 @@
 #include <cstdint>
 #include <cstdio>
 
-// A word holds 1 to TEXT_CAPACITY bytes; its buffer has one more for the NUL.
-constexpr int TEXT_CAPACITY = 128;
-
 // The word-reading rule. Reads one separator byte, which must be white
-// space, then stores bytes into `buffer` (TEXT_CAPACITY + 1 bytes) until a
-// white-space byte, a byte of 0x80 or above, or a byte arriving when 128 are
-// stored ends the word; that byte is consumed and not stored. Every byte read
-// stays consumed. True with a NUL-terminated word of at least one byte;
-// false for a bad separator, an empty word, or end of input before the word
-// was ended (the word is then lost).
+// space, then stores bytes into `buffer` (a text item's TEXT_CAPACITY + 1
+// bytes, text_item.h) until a white-space byte, a byte of 0x80 or above, or
+// a byte arriving when 128 are stored ends the word; that byte is consumed
+// and not stored. Every byte read stays consumed. True with a NUL-terminated
+// word of at least one byte; false for a bad separator, an empty word, or end
+// of input before the word was ended (the word is then lost).
 bool operand_read_word(std::FILE* in, char* buffer);
 
 // An integer exactly as fscanf(in, "%i", ...) reads it: white space skipped,

@@ -3,7 +3,9 @@
 
 #include "drivers/item_driver.h"
 #include "drivers/operand.h"
+#include "drivers/pair_item.h"
 #include "drivers/programs.h"
+#include "drivers/text_item.h"
 
 PairItem* read_pair_item(std::FILE* in) {
     auto* text = static_cast<char*>(std::malloc(TEXT_CAPACITY + 1));
@@ -43,6 +45,11 @@ void release_pair_item(void* item) {
     std::free(pair->text);
     std::free(pair);
 }
+
+// The longest pair, with the most negative key and a full word, must fit in
+// what an ItemWriter may write.
+static_assert(sizeof "(-2147483648, '')" - 1 + TEXT_CAPACITY <= TRACE_ITEM_CAPACITY,
+              "a pair's trace text outgrows TRACE_ITEM_CAPACITY");
 
 char* write_pair_item(char* cursor, const void* item) {
     const auto* pair = static_cast<const PairItem*>(item);

@@ -4,6 +4,7 @@
 #include "drivers/item_driver.h"
 #include "drivers/operand.h"
 #include "drivers/programs.h"
+#include "drivers/text_item.h"
 
 char* read_text_item(std::FILE* in) {
     // Allocated at full size before reading, since the length is unknown.

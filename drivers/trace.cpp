@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "drivers/operand.h"
+#include "drivers/text_item.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "drivers/programs.h"
+#include "drivers/boxed_int_item.h"
 
 namespace {
 

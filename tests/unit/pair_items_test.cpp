@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/programs.h"
+#include "drivers/pair_item.h"
 #include "tests/support/fail_alloc.h"
 #include "tests/support/item_cases.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/programs.h"
+#include "drivers/text_item.h"
 #include "tests/support/fail_alloc.h"
 #include "tests/support/item_cases.h"
 

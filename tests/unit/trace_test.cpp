@@ -10,8 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "drivers/operand.h"
-#include "drivers/programs.h"
+#include "drivers/pair_item.h"
+#include "drivers/text_item.h"
 
 namespace {
 

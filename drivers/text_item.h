@@ -1,0 +1,26 @@
+// The text item of text_driver (text_driver.cpp): a bare TEXT_CAPACITY + 1
+// byte buffer holding a NUL-terminated word, ordered byte by byte. The
+// functions are public so that tests can reach them directly.
+#ifndef DRIVERS_TEXT_ITEM_H
+#define DRIVERS_TEXT_ITEM_H
+
+#include <cstdint>
+#include <cstdio>
+
+// A word holds 1 to TEXT_CAPACITY bytes; its buffer has one more for the NUL.
+// The cap is the word's own, so it lives with the item that is a word: the
+// word reader that fills such a buffer and the trace piece that quotes one
+// include this header, and it includes none of the programs' headers.
+constexpr int TEXT_CAPACITY = 128;
+
+// A new word read by the word-reading rule, or null (no memory, bad
+// separator, empty word, end of input); consumed bytes stay consumed.
+char* read_text_item(std::FILE* in);
+// strcmp of the two texts, passed on unchanged.
+std::int32_t compare_text_items(const void* first, const void* second);
+// Frees the buffer; null is ignored.
+void release_text_item(void* item);
+// The item as its trace lines show it: '<text>' (an ItemWriter).
+char* write_text_item(char* cursor, const void* item);
+
+#endif
