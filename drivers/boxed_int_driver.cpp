@@ -46,8 +46,12 @@ OperandResult read_int_probe(std::FILE* in, void** probe) {
 }
 
 constexpr ItemKind kBoxedIntKind = {
-    read_int_operand, read_int_probe,    nullptr,
-    release_int_item, compare_int_items, trace_put_int_item,
+    read_int_operand,    // read_item
+    read_int_probe,      // read_probe
+    nullptr,             // release_probe: the probe is operand_value itself
+    release_int_item,    // release
+    compare_int_items,   // compare
+    trace_put_int_item,  // write
 };
 
 }  // namespace

@@ -55,9 +55,16 @@ void command_clear(void*) {
     int_queue_clear();
 }
 
+// The queue is process-wide, so finishing a run is clearing it.
 constexpr DriverTable kIntDriverTable = {
-    command_push,  command_insert, command_erase, command_pop,
-    command_print, command_size,   command_clear, command_clear,
+    command_push,    // push
+    command_insert,  // insert
+    command_erase,   // erase
+    command_pop,     // pop
+    command_print,   // print
+    command_size,    // size
+    command_clear,   // clear
+    command_clear,   // finish
 };
 
 }  // namespace

@@ -95,8 +95,14 @@ void command_finish(void* context) {
 }
 
 constexpr DriverTable kItemDriverTable = {
-    command_push,  command_insert, command_erase, command_pop,
-    command_print, command_size,   command_clear, command_finish,
+    command_push,    // push
+    command_insert,  // insert
+    command_erase,   // erase
+    command_pop,     // pop
+    command_print,   // print
+    command_size,    // size
+    command_clear,   // clear
+    command_finish,  // finish
 };
 
 }  // namespace

@@ -28,6 +28,14 @@ struct ItemKind {
     ItemWriter write;
 };
 
+// The operand reader of a kind whose reader `read` gives a new item or null,
+// for items and probes alike: an unreadable operand drops the command.
+template <auto read>
+OperandResult item_driver_read_or_drop(std::FILE* in, void** item) {
+    *item = read(in);
+    return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
+}
+
 // Runs one whole script: creates the queue (carrying on with a null one when
 // that fails), installs kind->release then kind->compare, runs the command
 // loop and at its end clears the queue and frees its record. Returns the run

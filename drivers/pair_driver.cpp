@@ -64,15 +64,14 @@ char* write_pair_item(char* cursor, const void* item) {
 
 namespace {
 
-// Items and probes alike; an unreadable pair drops the command.
-OperandResult read_pair_operand(std::FILE* in, void** item) {
-    *item = read_pair_item(in);
-    return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
-}
-
+// A probe is an item like any other, released after the erase.
 constexpr ItemKind kPairKind = {
-    read_pair_operand, read_pair_operand,  release_pair_item,
-    release_pair_item, compare_pair_items, write_pair_item,
+    item_driver_read_or_drop<read_pair_item>,  // read_item
+    item_driver_read_or_drop<read_pair_item>,  // read_probe
+    release_pair_item,                         // release_probe
+    release_pair_item,                         // release
+    compare_pair_items,                        // compare
+    write_pair_item,                           // write
 };
 
 }  // namespace

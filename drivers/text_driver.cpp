@@ -33,15 +33,14 @@ char* write_text_item(char* cursor, const void* item) {
 
 namespace {
 
-// Items and probes alike; an unreadable word drops the command.
-OperandResult read_text_operand(std::FILE* in, void** item) {
-    *item = read_text_item(in);
-    return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
-}
-
+// A probe is an item like any other, released after the erase.
 constexpr ItemKind kTextKind = {
-    read_text_operand, read_text_operand,  release_text_item,
-    release_text_item, compare_text_items, write_text_item,
+    item_driver_read_or_drop<read_text_item>,  // read_item
+    item_driver_read_or_drop<read_text_item>,  // read_probe
+    release_text_item,                         // release_probe
+    release_text_item,                         // release
+    compare_text_items,                        // compare
+    write_text_item,                           // write
 };
 
 }  // namespace
