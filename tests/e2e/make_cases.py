@@ -90,6 +90,9 @@ I = trace_lines("int_item")
 # cap one short shows in the text.
 WORD_128 = b"0123456789abcdef" * 8
 assert len(WORD_128) == 128
+# Ranks behind WORD_128 by its last byte alone, so that a comparison that
+# stops short of a full word takes the two for equal.
+WORD_128_LOW = WORD_128[:127] + b"e"
 
 CASES = []
 
@@ -221,6 +224,12 @@ text("order_insert", b"i b\ni a\ni c\np\nc\n"
      + T.insert(b"aa", 1) + T.items(b"b", b"aa", b"a", b"z"))
 # Every equal text goes; a push after erasing the tail appends behind the new
 # tail.
+# Words that differ only in their 128th byte are neither equal nor out of
+# order: the insert goes behind, and erasing one leaves the other.
+text("order_words_differ_at_byte_128",
+     b"i " + WORD_128 + b"\ni " + WORD_128_LOW + b"\np\nr " + WORD_128_LOW + b"\np\n",
+     T.insert(WORD_128, 1) + T.insert(WORD_128_LOW, 1) + T.items(WORD_128, WORD_128_LOW)
+     + T.erase(WORD_128_LOW, 1) + T.items(WORD_128))
 text("erase_duplicates", b"r q\na x\na y\na x\nr x\np\nr z\na w\np\ns\n",
      T.erase(b"q", 0) + T.push(b"x", 1) + T.push(b"y", 1) + T.push(b"x", 1) + T.erase(b"x", 1)
      + T.items(b"y") + T.erase(b"z", 0) + T.push(b"w", 1) + T.items(b"y", b"w") + size(2))
@@ -316,6 +325,12 @@ pair("order_extreme_keys",
      + P.insert(2147483647, b"hi", 1) + P.insert(-2147483648, b"lo", 1)
      + P.items((2147483647, b"hi"), (-2147483648, b"lo")))
 # Both key and text must match.
+# Equal keys, and texts that differ only in their 128th byte.
+pair("order_texts_differ_at_byte_128",
+     b"i 5 " + WORD_128 + b"\ni 5 " + WORD_128_LOW + b"\np\nr 5 " + WORD_128_LOW + b"\np\n",
+     P.insert(5, WORD_128, 1) + P.insert(5, WORD_128_LOW, 1)
+     + P.items((5, WORD_128), (5, WORD_128_LOW)) + P.erase(5, WORD_128_LOW, 1)
+     + P.items((5, WORD_128)))
 pair("erase_duplicates", b"r 5 a\na 5 a\na 5 a\na 5 b\nr 5 a\np\nr 5 z\nr 6 b\np\n",
      P.erase(5, b"a", 0) + P.push(5, b"a", 1) + P.push(5, b"a", 1) + P.push(5, b"b", 1)
      + P.erase(5, b"a", 1) + P.items((5, b"b")) + P.erase(5, b"z", 0) + P.erase(6, b"b", 0)
@@ -364,6 +379,10 @@ def shared_int_cases(program, empty_pop):
     case(program, "pop_lines", b"a 5 a 1 a 9 g g g g s a 4 g",
          I.push(5, 1) + I.push(1, 1) + I.push(9, 1) + I.pop(5) + I.pop(1) + I.pop(9) + empty_pop
          + size(0) + I.push(4, 1) + I.pop(4))
+    # A stored 0 pops as a value like any other, at the head and behind it.
+    case(program, "pop_zero", b"a 0 a 3 a 0 g g g g s",
+         I.push(0, 1) + I.push(3, 1) + I.push(0, 1) + I.pop(0) + I.pop(3) + I.pop(0) + empty_pop
+         + size(0))
     # Insertion stops at the first value not greater than the new one,
     # whatever follows it: ties go in front (new 2 before old 2), a value
     # below all others is appended, and a push then appends after it.
