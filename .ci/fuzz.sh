@@ -1,8 +1,9 @@
 #!/bin/bash
 # Fuzzing stage: builds the libFuzzer targets with clang++ under
-# AddressSanitizer and UndefinedBehaviorSanitizer, replays the committed seed
-# corpora, then runs every target for a bounded time on a scratch copy of its
-# corpus, so the committed corpus never grows here. Any crash, leak,
+# AddressSanitizer and UndefinedBehaviorSanitizer, replays the seed corpora
+# (the committed seeds and the end-to-end scripts the build copies), then runs
+# every target for a bounded time on a scratch copy of its seeds, so the
+# committed corpus never grows here. Any crash, leak,
 # undefined behaviour, timeout, memory blow-up or model mismatch fails the
 # stage; the inputs behind it are printed and kept.
 #
@@ -55,6 +56,9 @@ run_target() {
     local dir=$scratch/$target
     mkdir -p "$dir/corpus" "$dir/artifacts"
     cp fuzz/corpus/"$target"/* "$dir/corpus/"
+    if [[ -d $build/fuzz/corpus/$target ]]; then
+        cp "$build/fuzz/corpus/$target"/* "$dir/corpus/"
+    fi
     local status=0
     ASAN_OPTIONS=detect_leaks=1:quarantine_size_mb=64 \
         UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \

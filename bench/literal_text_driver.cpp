@@ -1,3 +1,4 @@
+// Deliberately independent of drivers/ and tests/: its own statement of the rules, for reference.
 // BASELINE FOR MEASUREMENT ONLY, NOT A PRODUCT. A throwaway text program
 // written the literal way: every byte is read with fscanf(stdin, "%c", ...),
 // every trace line with a value is written with printf and every fixed line

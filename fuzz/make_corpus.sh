@@ -1,15 +1,24 @@
 #!/bin/bash
-# (Re)builds the seed corpora in fuzz/corpus/<target>/.
+# Writes the seed corpora of the fuzz targets.
 #
-# The program targets are seeded with every end-to-end script
-# (tests/e2e/<program>/*.in) and the shipped example script; the two model
-# targets with the hand-written operation sequences below. Seeds are named
-# <origin>-<content hash>: a rerun replaces all of them, so removed cases
-# drop out and identical scripts collapse into one file. Any other file in
-# a corpus folder (a saved regression input, regression-<what>) is kept.
+#   make_corpus.sh e2e OUT_DIR CASE_ROOT...
+#       OUT_DIR/<program>/e2e-*: every end-to-end script,
+#       CASE_ROOT/<program>/*.in. The build runs this on the cases it makes
+#       from the tables; nothing of it is committed.
+#   make_corpus.sh originals [OUT_DIR]
+#       OUT_DIR/<target>/example-* and model-* (OUT_DIR defaults to
+#       fuzz/corpus): the shipped example script of each program, and for
+#       the two model targets the hand-written operation sequences below.
+#   make_corpus.sh check
+#       fails when fuzz/corpus holds other example-* or model-* seeds than
+#       `originals` writes.
+#
+# Seeds are named <origin>-<content hash>: a rerun replaces those of its
+# origins, so removed cases drop out and identical scripts collapse into one
+# file. Any other file in a corpus folder (a saved regression input,
+# regression-<what>) is kept.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-corpus=$root/fuzz/corpus
 # Longer scripts are left out: the fuzzers run with -max_len=2048.
 max_bytes=2048
 
@@ -19,8 +28,23 @@ models=(ordered_queue int_queue)
 # add_seed TARGET ORIGIN FILE
 add_seed() {
     local hash
+    if (($(wc -c <"$3") > max_bytes)); then
+        echo "left out $3: longer than $max_bytes bytes"
+        return
+    fi
     hash=$(sha1sum <"$3" | cut -c1-16)
     cp "$3" "$corpus/$1/$2-$hash"
+}
+
+# clear_origins TARGET ORIGIN...: drops the target's earlier seeds of these
+# origins.
+clear_origins() {
+    local target=$1 origin
+    shift
+    mkdir -p "$corpus/$target"
+    for origin in "$@"; do
+        rm -f "$corpus/$target/$origin"-*
+    done
 }
 
 # add_bytes TARGET BYTES... (each a two-digit hex byte)
@@ -33,60 +57,105 @@ add_bytes() {
     rm -f "$file"
 }
 
-for target in "${programs[@]}" "${models[@]}"; do
-    mkdir -p "$corpus/$target"
-    rm -f "$corpus/$target"/e2e-* "$corpus/$target"/example-* "$corpus/$target"/model-*
-done
-
-skipped=0
-for program in "${programs[@]}"; do
-    for script in "$root"/tests/e2e/"$program"/*.in "$root/examples/$program.in"; do
-        [[ -f $script ]] || continue
-        if (($(wc -c <"$script") > max_bytes)); then
-            skipped=$((skipped + 1))
-            continue
-        fi
-        origin=e2e
-        [[ $script == "$root"/examples/* ]] && origin=example
-        add_seed "$program" "$origin" "$script"
+# write_e2e OUT_DIR CASE_ROOT...
+write_e2e() {
+    local program script case_root
+    corpus=$1
+    shift
+    for program in "${programs[@]}"; do
+        clear_origins "$program" e2e
+        for case_root in "$@"; do
+            for script in "$case_root/$program"/*.in; do
+                if [[ -f $script ]]; then
+                    add_seed "$program" e2e "$script"
+                fi
+            done
+        done
     done
-done
+}
 
-# ordered_queue: the first byte picks the start-up (bit 0: ReleaseFn; bits
-# 1-2: 0 descending, 1 descending with extreme results, 2 ascending, 3 no
-# CompareFn). Then one byte per operation, modulo 13: 00 push v, 01 insert v,
-# 02 pop, 03 erase v, 04 item_at p, 05 size, 06 clear, 07 set_compare k,
-# 08 unset_compare, 09 set_release, 0a unset_release, 0b null item,
-# 0c null queue. A value byte b stands for (b & 15) - 4; a position byte is
-# signed, 80 and 7f the extremes.
-# Insert 3, 7, 5; read every position and one outside; pop past empty.
-add_bytes ordered_queue 01 01 07 01 0b 01 09 04 00 04 01 04 02 04 03 04 ff 02 02 02 02
-# Push 5, 5, 7, 5, 3; erase 5 (head run, middle and tail); push after.
-add_bytes ordered_queue 01 00 09 00 09 00 0b 00 09 00 07 03 09 05 00 0d 04 02 06 05
-# No CompareFn: the first insert is taken, the second refused, erase finds
-# nothing; then an order arrives, the ReleaseFn leaves, nulls are refused.
-add_bytes ordered_queue 07 01 07 01 08 00 08 03 07 07 00 01 05 03 07 0a 06 0b 00 0b 01 0c 05
-# Extreme results, then ascending order over the same items, then none.
-add_bytes ordered_queue 03 01 06 01 06 01 0a 01 04 07 02 01 08 01 03 08 03 06 01 06 04 80 04 7f
-# Pushes and inserts mixed: the walk stops at the first item not ahead.
-add_bytes ordered_queue 01 00 05 00 09 01 07 01 04 00 0d 01 0c 03 05 02 04 01
+# write_originals OUT_DIR
+write_originals() {
+    local program target
+    corpus=$1
+    for program in "${programs[@]}"; do
+        clear_origins "$program" example
+        add_seed "$program" example "$root/examples/$program.in"
+    done
+    for target in "${models[@]}"; do
+        clear_origins "$target" model
+    done
 
-# int_queue: one byte per operation, modulo 7: 00 push v, 01 insert v,
-# 02 pop, 03 erase v, 04 item_at i, 05 size, 06 clear. A value byte below
-# fa stands for (b % 20) - 4; fa to ff are INT32_MIN, INT32_MIN + 1, -1, 0,
-# INT32_MAX - 1, INT32_MAX. An index byte is signed, 80 and 7f the extremes.
-# Push 5, 1, 9 and pop past empty.
-add_bytes int_queue 00 09 00 05 00 0d 02 02 02 02
-# Insert 5, 1, 9, 9; refuse -3 and -1 both ways; pop in order.
-add_bytes int_queue 01 09 01 05 01 0d 01 0d 01 01 00 fc 01 fc 02 02 02 02 02
-# 7, 7, 3, 7: erase 7 leaves 3 alone; push after; indexes around the ends.
-add_bytes int_queue 00 0b 00 0b 00 07 00 0b 03 0b 05 00 06 04 00 04 01 04 ff 04 80 04 7f
-# Extremes, erase of a negative, clear and reuse.
-add_bytes int_queue 00 fa 00 ff 01 fe 01 fd 03 fa 03 ff 03 fc 06 05 01 08 02
+    # ordered_queue: the first byte picks the start-up (bit 0: ReleaseFn; bits
+    # 1-2: 0 descending, 1 descending with extreme results, 2 ascending, 3 no
+    # CompareFn). Then one byte per operation, modulo 13: 00 push v, 01 insert v,
+    # 02 pop, 03 erase v, 04 item_at p, 05 size, 06 clear, 07 set_compare k,
+    # 08 unset_compare, 09 set_release, 0a unset_release, 0b null item,
+    # 0c null queue. A value byte b stands for (b & 15) - 4; a position byte is
+    # signed, 80 and 7f the extremes.
+    # Insert 3, 7, 5; read every position and one outside; pop past empty.
+    add_bytes ordered_queue 01 01 07 01 0b 01 09 04 00 04 01 04 02 04 03 04 ff 02 02 02 02
+    # Push 5, 5, 7, 5, 3; erase 5 (head run, middle and tail); push after.
+    add_bytes ordered_queue 01 00 09 00 09 00 0b 00 09 00 07 03 09 05 00 0d 04 02 06 05
+    # No CompareFn: the first insert is taken, the second refused, erase finds
+    # nothing; then an order arrives, the ReleaseFn leaves, nulls are refused.
+    add_bytes ordered_queue 07 01 07 01 08 00 08 03 07 07 00 01 05 03 07 0a 06 0b 00 0b 01 0c 05
+    # Extreme results, then ascending order over the same items, then none.
+    add_bytes ordered_queue 03 01 06 01 06 01 0a 01 04 07 02 01 08 01 03 08 03 06 01 06 04 80 04 7f
+    # Pushes and inserts mixed: the walk stops at the first item not ahead.
+    add_bytes ordered_queue 01 00 05 00 09 01 07 01 04 00 0d 01 0c 03 05 02 04 01
 
-for target in "${programs[@]}" "${models[@]}"; do
-    echo "$target: $(find "$corpus/$target" -type f | wc -l) seeds"
-done
-if ((skipped)); then
-    echo "left out $skipped scripts longer than $max_bytes bytes"
-fi
+    # int_queue: one byte per operation, modulo 7: 00 push v, 01 insert v,
+    # 02 pop, 03 erase v, 04 item_at i, 05 size, 06 clear. A value byte below
+    # fa stands for (b % 20) - 4; fa to ff are INT32_MIN, INT32_MIN + 1, -1, 0,
+    # INT32_MAX - 1, INT32_MAX. An index byte is signed, 80 and 7f the extremes.
+    # Push 5, 1, 9 and pop past empty.
+    add_bytes int_queue 00 09 00 05 00 0d 02 02 02 02
+    # Insert 5, 1, 9, 9; refuse -3 and -1 both ways; pop in order.
+    add_bytes int_queue 01 09 01 05 01 0d 01 0d 01 01 00 fc 01 fc 02 02 02 02 02
+    # 7, 7, 3, 7: erase 7 leaves 3 alone; push after; indexes around the ends.
+    add_bytes int_queue 00 0b 00 0b 00 07 00 0b 03 0b 05 00 06 04 00 04 01 04 ff 04 80 04 7f
+    # Extremes, erase of a negative, clear and reuse.
+    add_bytes int_queue 00 fa 00 ff 01 fe 01 fd 03 fa 03 ff 03 fc 06 05 01 08 02
+}
+
+# original_sums DIR: the checksums of the example and model seeds in DIR.
+original_sums() {
+    (cd "$1" && find . -maxdepth 1 -type f \( -name 'example-*' -o -name 'model-*' \) \
+        -exec sha1sum {} + | sort -k2)
+}
+
+# check: compares fuzz/corpus with a fresh copy of the originals.
+check_originals() {
+    local fresh target status=0
+    fresh=$(mktemp -d)
+    write_originals "$fresh" >/dev/null
+    for target in "${programs[@]}" "${models[@]}"; do
+        if ! diff <(original_sums "$fresh/$target") <(original_sums "$root/fuzz/corpus/$target")
+        then
+            echo "fuzz/corpus/$target: example or model seeds differ from make_corpus.sh originals"
+            status=1
+        fi
+    done
+    rm -rf "$fresh"
+    return $status
+}
+
+case ${1-} in
+    e2e)
+        (($# >= 3)) || { echo "usage: $0 e2e OUT_DIR CASE_ROOT..." >&2; exit 2; }
+        shift
+        write_e2e "$@"
+        ;;
+    originals)
+        write_originals "${2:-$root/fuzz/corpus}"
+        for target in "${programs[@]}" "${models[@]}"; do
+            echo "$target: $(find "$corpus/$target" -type f | wc -l) seeds"
+        done
+        ;;
+    check) check_originals ;;
+    *)
+        echo "usage: $0 e2e OUT_DIR CASE_ROOT... | originals [OUT_DIR] | check" >&2
+        exit 2
+        ;;
+esac

@@ -1,3 +1,4 @@
+// Deliberately independent of drivers/ and tests/: a second statement of the rules it checks.
 #include "fuzz/script_model.h"
 
 #include <cstdio>

@@ -1,15 +1,34 @@
 # shellcheck shell=bash
-# Sourced by the reliability scripts: the standard-error message that goes
-# with each run status.
+# Sourced by the reliability scripts: the programs' messages and trace-line
+# formats, read from tests/support/lines.tsv (the one table of them that the
+# case generator reads too).
+declare -A queue_line_format=() queue_message=()
+queue_lines_load() {
+    local name status format
+    while IFS=$'\t' read -r name status format; do
+        if [[ -n $name && $name != '#'* ]]; then
+            queue_line_format[$name]=$format
+            if [[ $status != - ]]; then
+                queue_message[$status]=$format
+            fi
+        fi
+    done <"$(dirname "${BASH_SOURCE[0]}")/../support/lines.tsv"
+}
+queue_lines_load
+
 # message_for STATUS: prints the message (nothing for 0); fails for a status
 # the programs never give.
 message_for() {
-    case $1 in
-        0) ;;
-        100) printf 'ERROR: Unexpected input\n' ;;
-        101) printf 'ERROR: Unexpected non-aplha character\n' ;;
-        102) printf 'ERROR: unknown command, terminate parsing\n' ;;
-        103) printf 'ERROR: expected int value has not been parsed\n' ;;
-        *) return 1 ;;
-    esac
+    if [[ $1 == 0 ]]; then
+        return 0
+    fi
+    [[ -n ${queue_message[$1]+set} ]] || return 1
+    printf '%s\n' "${queue_message[$1]}"
+}
+
+# line_format NAME: prints the printf format of a row of lines.tsv, without
+# its line end; fails for an unknown name.
+line_format() {
+    [[ -n ${queue_line_format[$1]+set} ]] || return 1
+    printf '%s' "${queue_line_format[$1]}"
 }
