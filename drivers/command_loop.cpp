@@ -13,24 +13,24 @@ namespace {
 
 struct StatusMessage {
     int status;
+    bool with_reason;  // the text is followed by the error's text and a line end
     const char* text;
     std::size_t length;
-    bool with_reason;  // the text is followed by the error's text and a line end
 };
 
 // The misspelt "aplha" is part of the message callers compare against.
-constexpr char kOutputLost[] = "ERROR: standard output could not be written: ";
 constexpr char kUnexpectedInput[] = "ERROR: Unexpected input\n";
 constexpr char kNonAlpha[] = "ERROR: Unexpected non-aplha character\n";
 constexpr char kUnknownCommand[] = "ERROR: unknown command, terminate parsing\n";
 constexpr char kIntNotParsed[] = "ERROR: expected int value has not been parsed\n";
+constexpr char kOutputLost[] = "ERROR: standard output could not be written: ";
 
 constexpr StatusMessage kMessages[] = {
-    {STATUS_OUTPUT_LOST, kOutputLost, sizeof kOutputLost - 1, true},
-    {STATUS_UNEXPECTED_INPUT, kUnexpectedInput, sizeof kUnexpectedInput - 1, false},
-    {STATUS_NON_ALPHA, kNonAlpha, sizeof kNonAlpha - 1, false},
-    {STATUS_UNKNOWN_COMMAND, kUnknownCommand, sizeof kUnknownCommand - 1, false},
-    {STATUS_INT_NOT_PARSED, kIntNotParsed, sizeof kIntNotParsed - 1, false},
+    {STATUS_UNEXPECTED_INPUT, false, kUnexpectedInput, sizeof kUnexpectedInput - 1},
+    {STATUS_NON_ALPHA, false, kNonAlpha, sizeof kNonAlpha - 1},
+    {STATUS_UNKNOWN_COMMAND, false, kUnknownCommand, sizeof kUnknownCommand - 1},
+    {STATUS_INT_NOT_PARSED, false, kIntNotParsed, sizeof kIntNotParsed - 1},
+    {STATUS_OUTPUT_LOST, true, kOutputLost, sizeof kOutputLost - 1},
 };
 
 // The longest message: the longest text, a reason of the C library (well

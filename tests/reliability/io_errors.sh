@@ -70,7 +70,7 @@ status=0
 "${wrapper[@]}" "$binary" <"$work/short.in" >"$work/expected.out" 2>"$work/err" || status=$?
 [[ $status == 0 && ! -s $work/err ]] || fail "the short script fails from a file: status $status"
 status=0
-cat "$work/short.in" | { sleep 0.1; "${wrapper[@]}" "$binary"; } >"$work/out" 2>"$work/err" || status=$?
+printf 'a %s\ns\n' "$item" | { sleep 0.1; "${wrapper[@]}" "$binary"; } >"$work/out" 2>"$work/err" || status=$?
 check "pipe whose writer has gone" "$status" 0 "$work/nothing" "$work/expected.out"
 
 # A long transcript through a file size limit of 1 KiB.

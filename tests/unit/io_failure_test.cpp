@@ -252,8 +252,7 @@ const OutputLossCase kOutputLossCases[] = {
     {"all_written", size_lines(10) + "z", 1000, ENOSPC, false, 102, kUnknownCommand, true},
     {"nothing_written", "  \n", 0, ENOSPC, false, 0, "", false},
     // The first buffer fails, and so does the final flush of the line after.
-    {"lost_and_final_flush_fails", size_lines(11), 0, ENOSPC, false, 1, lost_message(ENOSPC),
-     true},
+    {"lost_and_final_flush_fails", size_lines(11), 0, ENOSPC, false, 1, lost_message(ENOSPC), true},
     // The last line fills the buffer, its write fails, and the rest of the
     // line goes with it: the final flush finds nothing and succeeds.
     {"lost_with_nothing_left", size_lines(10), 0, EFBIG, false, 1, lost_message(EFBIG), false},
