@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstddef>
+#include <cstring>
 
 #include "drivers/char_class.h"
 #include "drivers/trace.h"
@@ -11,6 +13,7 @@ namespace {
 
 struct StatusMessage {
     int status;
+    bool with_reason;  // the text is followed by the error's text and a line end
     const char* text;
     std::size_t length;
 };
@@ -20,13 +23,44 @@ constexpr char kUnexpectedInput[] = "ERROR: Unexpected input\n";
 constexpr char kNonAlpha[] = "ERROR: Unexpected non-aplha character\n";
 constexpr char kUnknownCommand[] = "ERROR: unknown command, terminate parsing\n";
 constexpr char kIntNotParsed[] = "ERROR: expected int value has not been parsed\n";
+constexpr char kOutputLost[] = "ERROR: standard output could not be written: ";
 
 constexpr StatusMessage kMessages[] = {
-    {STATUS_UNEXPECTED_INPUT, kUnexpectedInput, sizeof kUnexpectedInput - 1},
-    {STATUS_NON_ALPHA, kNonAlpha, sizeof kNonAlpha - 1},
-    {STATUS_UNKNOWN_COMMAND, kUnknownCommand, sizeof kUnknownCommand - 1},
-    {STATUS_INT_NOT_PARSED, kIntNotParsed, sizeof kIntNotParsed - 1},
+    {STATUS_UNEXPECTED_INPUT, false, kUnexpectedInput, sizeof kUnexpectedInput - 1},
+    {STATUS_NON_ALPHA, false, kNonAlpha, sizeof kNonAlpha - 1},
+    {STATUS_UNKNOWN_COMMAND, false, kUnknownCommand, sizeof kUnknownCommand - 1},
+    {STATUS_INT_NOT_PARSED, false, kIntNotParsed, sizeof kIntNotParsed - 1},
+    {STATUS_OUTPUT_LOST, true, kOutputLost, sizeof kOutputLost - 1},
 };
+
+// The longest message: the longest text, a reason of the C library (well
+// under a hundred bytes in every locale it ships) and the line end.
+constexpr std::size_t kMessageCapacity = 256;
+
+// The error message of a status as one raw write; nothing for STATUS_OK.
+// `error` is the errno value behind a message that takes a reason.
+void report(int err_fd, int status, int error) {
+    for (const StatusMessage& message : kMessages) {
+        if (message.status != status) {
+            continue;
+        }
+        char line[kMessageCapacity];
+        std::memcpy(line, message.text, message.length);
+        std::size_t length = message.length;
+        if (message.with_reason) {
+            const char* reason = std::strerror(error);
+            const std::size_t reason_length = strnlen(reason, kMessageCapacity - length - 1);
+            std::memcpy(line + length, reason, reason_length);
+            length += reason_length;
+            line[length++] = '\n';
+        }
+        // Standard error is the last place left to tell of a failure, so a
+        // message that cannot be written there is given up: the result of
+        // the write has no use.
+        [[maybe_unused]] const ssize_t written = write(err_fd, line, length);
+        return;
+    }
+}
 
 // Runs the command of a lower-case command letter; the status that ends the
 // run, or STATUS_OK. Any other letter is an unknown command.
@@ -58,23 +92,10 @@ int run_command(const DriverTable* table, void* context, const DriverIo* io, int
 
 }  // namespace
 
-void command_loop_report(int err_fd, int status) {
-    for (const StatusMessage& message : kMessages) {
-        if (message.status == status) {
-            // Nothing else goes to standard error, so a failed write has
-            // nowhere to be reported.
-            if (write(err_fd, message.text, message.length) < 0) {
-            }
-            return;
-        }
-    }
-}
-
 int command_loop_run(const DriverTable* table, void* context, const DriverIo* io) {
     int status = STATUS_OK;
-    // A single-byte read yields a byte or end of input (a read error counts as
-    // end of input), never nothing at all, so STATUS_UNEXPECTED_INPUT cannot
-    // arise from this read.
+    // A single-byte read yields a byte, or EOF at end of input and on a read
+    // error; the stream's error indicator tells the two apart.
     for (int byte = getc_unlocked(io->in); byte != EOF; byte = getc_unlocked(io->in)) {
         if (char_is_space(byte)) {
             continue;
@@ -88,13 +109,38 @@ int command_loop_run(const DriverTable* table, void* context, const DriverIo* io
             break;
         }
         status = run_command(table, context, io, byte);
-        if (status != STATUS_OK) {
+        // The operand readers stop at a failed read, but a stream's read
+        // error is not final: a later read may yield bytes again, which would
+        // go on with a script that has a hole in it. So nothing more is read.
+        if (status != STATUS_OK || ferror_unlocked(io->in) != 0) {
             break;
         }
     }
-    command_loop_report(io->err_fd, status);
+    // Ahead of what a command made of its operand (STATUS_INT_NOT_PARSED),
+    // since the operand was not there to be read.
+    if (ferror_unlocked(io->in) != 0) {
+        status = STATUS_UNEXPECTED_INPUT;
+    }
+    report(io->err_fd, status, 0);
     table->finish(context);
     return status;
+}
+
+int command_loop_flush_output(const DriverIo* io, int status) {
+    const bool flushed = std::fflush(io->out) == 0;
+    const int flush_error = errno;
+    if (flushed && ferror(io->out) == 0) {
+        return status;
+    }
+    // The first failure's reason; a failure outside every trace line (the
+    // flush just made, or the library's own flush of a line-buffered stream
+    // before a read) has only the flush's, or none that is known.
+    int error = trace_take_write_error(io->out);
+    if (error == 0) {
+        error = flushed ? EIO : flush_error;
+    }
+    report(io->err_fd, STATUS_OUTPUT_LOST, error);
+    return STATUS_OUTPUT_LOST;
 }
 
 DriverIo driver_standard_io() {

@@ -1,7 +1,7 @@
 // The command loop that every program runs: it reads one-letter commands,
 // skips white space between them, hands each queue command to the program's
-// table, and ends the run at end of input, at 'q' or at the first script
-// error, with the clean-up at every way out.
+// table, and ends the run at end of input, at 'q', at the first script error
+// or at the first failed read, with the clean-up at every way out.
 #ifndef DRIVERS_COMMAND_LOOP_H
 #define DRIVERS_COMMAND_LOOP_H
 
@@ -9,9 +9,13 @@
 #include <cstdio>
 
 // Run statuses, which become the exit status. 100 to 103 are the character
-// codes of d, e, f and g.
+// codes of d, e, f and g. STATUS_UNEXPECTED_INPUT is also a failed read of
+// the input: a read error is no end of input, and the run must not pass for
+// one that read the whole script. STATUS_OUTPUT_LOST comes only from
+// command_loop_flush_output, at the end of the process.
 enum RunStatus : int {
     STATUS_OK = 0,
+    STATUS_OUTPUT_LOST = 1,
     STATUS_UNEXPECTED_INPUT = 100,
     STATUS_NON_ALPHA = 101,
     STATUS_UNKNOWN_COMMAND = 102,
@@ -44,11 +48,19 @@ struct DriverTable {
 };
 
 // Runs the script on io->in to its end and returns the run status. The
-// error message, if any, is written before table->finish runs.
+// error message, if any, is written before table->finish runs. A read of
+// io->in that fails (its error indicator set), in the loop or inside an
+// operand, ends the run with STATUS_UNEXPECTED_INPUT, ahead of whatever the
+// command made of it, and nothing more is read.
 int command_loop_run(const DriverTable* table, void* context, const DriverIo* io);
 
-// The error message of a status as one raw write; nothing for STATUS_OK.
-void command_loop_report(int err_fd, int status);
+// The end of a process's run: flushes io->out once and returns `status`
+// when everything written to it was written out. Otherwise (a write failed,
+// now or earlier in the run) writes "ERROR: standard output could not be
+// written: <reason>" to io->err_fd in one raw write and returns
+// STATUS_OUTPUT_LOST. A broken pipe ends the process by SIGPIPE before this,
+// unless the signal is ignored.
+int command_loop_flush_output(const DriverIo* io, int status);
 
 // The process's own streams: standard input, standard output, descriptor 2.
 DriverIo driver_standard_io();

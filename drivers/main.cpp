@@ -8,5 +8,7 @@
 
 int main() {
     const DriverIo io = driver_standard_io();
-    return DRIVER_ENTRY(&io);
+    // Standard output is checked once, where the process ends: a lost
+    // transcript replaces the run's status.
+    return command_loop_flush_output(&io, DRIVER_ENTRY(&io));
 }

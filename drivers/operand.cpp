@@ -47,7 +47,7 @@ bool operand_read_int(std::FILE* in, std::int32_t* value) {
         // byte just read always succeeds, so its result needs no check.
         static_cast<void>(ungetc(byte, in));
         int converted = 0;
-        if (std::fscanf(in, "%i", &converted) != 1) {
+        if (std::fscanf(in, "%i", &converted) != 1 || ferror_unlocked(in) != 0) {
             return false;
         }
         *value = converted;
@@ -73,6 +73,8 @@ bool operand_read_int(std::FILE* in, std::int32_t* value) {
     } while (byte >= '0' && byte <= '9');
     if (byte != EOF) {
         static_cast<void>(ungetc(byte, in));
+    } else if (ferror_unlocked(in) != 0) {
+        return false;
     }
     *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
     return true;

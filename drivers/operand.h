@@ -13,13 +13,17 @@
 // a byte arriving when 128 are stored ends the word; that byte is consumed
 // and not stored. Every byte read stays consumed. True with a NUL-terminated
 // word of at least one byte; false for a bad separator, an empty word, or end
-// of input before the word was ended (the word is then lost).
+// of input or a failed read before the word was ended (the word is then
+// lost). No byte is read after a failed read.
 bool operand_read_word(std::FILE* in, char* buffer);
 
 // An integer exactly as fscanf(in, "%i", ...) reads it: white space skipped,
 // optional sign, decimal, 0x/0X hexadecimal or 0 octal; the byte that ends
 // the number stays unread. False when no number was converted (end of input
-// included); *value is then unchanged.
+// included), and when a read failed, even after digits: a number cut short
+// by a read error is not taken, and no byte is read after the failure (the
+// stream's error indicator tells this case apart). *value is unchanged when
+// false.
 bool operand_read_int(std::FILE* in, std::int32_t* value);
 
 #endif

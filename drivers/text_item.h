@@ -14,7 +14,8 @@
 constexpr int TEXT_CAPACITY = 128;
 
 // A new word read by the word-reading rule, or null (no memory, bad
-// separator, empty word, end of input); consumed bytes stay consumed.
+// separator, empty word, end of input, a failed read); consumed bytes stay
+// consumed.
 char* read_text_item(std::FILE* in);
 // strcmp of the two texts, passed on unchanged.
 std::int32_t compare_text_items(const void* first, const void* second);

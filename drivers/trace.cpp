@@ -1,5 +1,6 @@
 #include "drivers/trace.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "drivers/text_item.h"
@@ -41,8 +42,24 @@ int decimal_length(std::uint32_t magnitude) {
     return length;
 }
 
+struct WriteFailure {
+    const std::FILE* stream;
+    int error;
+};
+
+WriteFailure write_failure = {nullptr, 0};
+
+// Right after each line, while errno still holds the failed write's error;
+// an error indicator that stays set is not noted again.
+void note_write_failure(std::FILE* out) {
+    if (ferror_unlocked(out) != 0 && write_failure.stream != out) {
+        write_failure = WriteFailure{out, errno};
+    }
+}
+
 void write_line(std::FILE* out, const char* line, const char* end) {
     fwrite_unlocked(line, 1, static_cast<std::size_t>(end - line), out);
+    note_write_failure(out);
 }
 
 }  // namespace
@@ -89,6 +106,16 @@ char* trace_put_quoted(char* cursor, const char* text) {
 void trace_line(std::FILE* out, const char* line) {
     fputs_unlocked(line, out);
     putc_unlocked('\n', out);
+    note_write_failure(out);
+}
+
+int trace_take_write_error(const std::FILE* out) {
+    if (write_failure.stream != out) {
+        return 0;
+    }
+    const int error = write_failure.error;
+    write_failure = WriteFailure{nullptr, 0};
+    return error;
 }
 
 void trace_result(std::FILE* out, const char* operation, ItemWriter write, const void* item,

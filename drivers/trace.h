@@ -42,6 +42,13 @@ constexpr char TRACE_POP_NEGATIVE[] = "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS 
 // A fixed line and its line end, as puts writes it.
 void trace_line(std::FILE* out, const char* line);
 
+// The error number of the write that first put `out` in error while a trace
+// line went to it, or 0; the record is forgotten. The C library drops the
+// buffer it failed to write, so a later flush may find nothing to write and
+// errno may have changed since: the reason is kept from the failure itself.
+// One stream is remembered at a time, the last to fail.
+int trace_take_write_error(const std::FILE* out);
+
 // Pieces for ItemWriters: "%d" (at most 11 bytes) and "'%s'" of a word
 // (at most 130 bytes: the text up to its NUL, and never more than a word's
 // 128 bytes). Each returns the end of what it wrote.

@@ -70,7 +70,8 @@ void script_append_item(const ScriptState* state, const ScriptItem& item) {
 }
 
 // The separator byte, then the word, as the word-reading rule has it. False
-// when no word results; every byte read stays consumed.
+// when no word results; every byte read stays consumed, and a failed read
+// ends the reading.
 bool script_read_word(std::FILE* in, std::string* word) {
     const int separator = std::fgetc(in);
     if (separator == EOF || !is_space(separator)) {
@@ -97,7 +98,8 @@ bool script_read_word(std::FILE* in, std::string* word) {
 }
 
 // The operand of 'a', 'i' or 'r': STATUS_OK with *have telling whether an
-// item was read, or STATUS_INT_NOT_PARSED.
+// item was read, or STATUS_INT_NOT_PARSED. A number whose reading met a
+// failed read is not taken, even when "%i" converted it.
 int script_read_operand(ScriptState* state, ScriptItem* item, bool* have) {
     item->key = 0;
     item->text.clear();
@@ -108,7 +110,7 @@ int script_read_operand(ScriptState* state, ScriptItem* item, bool* have) {
             *have = script_read_word(state->in, &item->text);
             return STATUS_OK;
         case SCRIPT_PAIR:
-            if (std::fscanf(state->in, "%i", &value) != 1) {
+            if (std::fscanf(state->in, "%i", &value) != 1 || std::ferror(state->in) != 0) {
                 return STATUS_OK;
             }
             item->key = value;
@@ -116,7 +118,7 @@ int script_read_operand(ScriptState* state, ScriptItem* item, bool* have) {
             return STATUS_OK;
         case SCRIPT_BOXED_INT:
         case SCRIPT_INT:
-            if (std::fscanf(state->in, "%i", &value) != 1) {
+            if (std::fscanf(state->in, "%i", &value) != 1 || std::ferror(state->in) != 0) {
                 return STATUS_INT_NOT_PARSED;
             }
             item->key = value;
@@ -238,6 +240,8 @@ int script_model_run(ScriptKind kind, const std::uint8_t* data, std::size_t size
         char byte = '\0';
         const int converted = std::fscanf(state.in, "%c", &byte);
         if (converted < 0) {
+            // End of input, or a failed read, which no command can follow.
+            status = std::ferror(state.in) != 0 ? STATUS_UNEXPECTED_INPUT : STATUS_OK;
             break;
         }
         if (converted == 0) {
@@ -253,6 +257,11 @@ int script_model_run(ScriptKind kind, const std::uint8_t* data, std::size_t size
             break;
         }
         status = script_command(&state, letter, &quit);
+        // A read that failed inside the operand ends the run before the
+        // command's own status (the integer programs' 103).
+        if (std::ferror(state.in) != 0) {
+            status = STATUS_UNEXPECTED_INPUT;
+        }
     }
     (void)std::fclose(state.in);  // read only: nothing to lose
     return status;

@@ -16,14 +16,20 @@ queue_lines_load() {
 }
 queue_lines_load
 
-# message_for STATUS: prints the message (nothing for 0); fails for a status
-# the programs never give.
+# message_for STATUS [REASON]: prints the message (nothing for 0); fails for
+# a status the programs never give. Status 1 (standard output lost) takes the
+# C library's text for the error as REASON, for the %s of its format.
 message_for() {
     if [[ $1 == 0 ]]; then
         return 0
     fi
     [[ -n ${queue_message[$1]+set} ]] || return 1
-    printf '%s\n' "${queue_message[$1]}"
+    if [[ $1 == 1 ]]; then
+        # shellcheck disable=SC2059 # the format comes from lines.tsv
+        printf "${queue_message[1]}\n" "${2:?message_for 1 needs a reason}"
+    else
+        printf '%s\n' "${queue_message[$1]}"
+    fi
 }
 
 # line_format NAME: prints the printf format of a row of lines.tsv, without

@@ -2,14 +2,18 @@
 # One program on odd standard streams.
 #   odd_streams.sh PROGRAM BINARY SCRIPT_DIR [WRAPPER...]
 #
-# Standard input closed, empty, /dev/null, an empty pipe or a directory
-# (reads fail with EISDIR) is end of input: nothing written, status 0.
-# Standard output on /dev/full or closed: the writes fail, which the program
-# does not check, so each script of SCRIPT_DIR (<name>.in, .status) still
-# ends with its own status and only its own message on standard error.
-# Standard output into a pipe whose reader has gone: the default action of
-# SIGPIPE (status 141) or the script's own status, no other crash, and no
-# standard error beyond the script's message.
+# Standard input empty, /dev/null or an empty pipe is end of input: nothing
+# written, status 0. Standard input closed or a directory (reads fail with
+# EBADF, EISDIR) is a failed read: status 100 and its message only.
+# Standard output on /dev/full or closed: each script of SCRIPT_DIR
+# (<name>.in, .out, .status) that writes anything ends with status 1, its
+# own message, if any, and then the lost-output message; one that writes
+# nothing keeps its own status and message.
+# Standard output into a pipe whose reader has gone: killed by SIGPIPE
+# (status 141) with nothing on standard error, or, when this script was
+# started with SIGPIPE ignored (which the program inherits), status 1 after
+# the whole script: its final unknown command's message, then the
+# lost-output message for EPIPE.
 # The WRAPPER words go in front of every run but two kinds: those with a
 # closed descriptor, which a wrapper's own files (valgrind's log) would
 # fill, and the broken-pipe one, whose process dies mid-run with its memory
@@ -51,11 +55,15 @@ expect() {
 : >"$work/nothing"
 mkdir "$work/directory"
 
-# Standard input that ends at once, one way or another.
+# Standard input that ends at once, or that cannot be read at all.
+message_for 100 >"$work/unreadable"
 status=0
 "$binary" <&- >"$work/out" 2>"$work/err" || status=$?
-expect "standard input closed" "$status" 0 "$work/nothing" no-output
-for source in "$work/nothing" /dev/null "$work/directory"; do
+expect "standard input closed" "$status" 100 "$work/unreadable" no-output
+status=0
+"${wrapper[@]}" "$binary" <"$work/directory" >"$work/out" 2>"$work/err" || status=$?
+expect "standard input from a directory" "$status" 100 "$work/unreadable" no-output
+for source in "$work/nothing" /dev/null; do
     status=0
     "${wrapper[@]}" "$binary" <"$source" >"$work/out" 2>"$work/err" || status=$?
     expect "standard input from $source" "$status" 0 "$work/nothing" no-output
@@ -64,15 +72,27 @@ status=0
 : | "${wrapper[@]}" "$binary" >"$work/out" 2>"$work/err" || status=$?
 expect "standard input from an empty pipe" "$status" 0 "$work/nothing" no-output
 
-# Standard output that cannot be written.
-for script in "$script_dir"/*.in; do
-    name=$(basename "$script" .in)
+# Standard output that cannot be written: the script's own message stays,
+# and a lost transcript adds its own and takes the status.
+# lost_output_expectation SCRIPT REASON: sets expected_status and writes
+# the expected standard error to $work/message.
+lost_output_expectation() {
+    local script=$1 reason=$2
     expected_status=0
     [[ -f ${script%.in}.status ]] && expected_status=$(tr -d '[:space:]' <"${script%.in}.status")
     message_for "$expected_status" >"$work/message"
+    if [[ -s ${script%.in}.out ]]; then
+        message_for 1 "$reason" >>"$work/message"
+        expected_status=1
+    fi
+}
+for script in "$script_dir"/*.in; do
+    name=$(basename "$script" .in)
+    lost_output_expectation "$script" "No space left on device"
     status=0
     "${wrapper[@]}" "$binary" <"$script" >/dev/full 2>"$work/err" || status=$?
     expect "$name to /dev/full" "$status" "$expected_status" "$work/message"
+    lost_output_expectation "$script" "Bad file descriptor"
     status=0
     "$binary" <"$script" >&- 2>"$work/err" || status=$?
     expect "$name with standard output closed" "$status" "$expected_status" "$work/message"
@@ -87,16 +107,18 @@ case $program in
     *) item='5' ;;
 esac
 awk -v item="$item" 'BEGIN { for (i = 0; i < 20000; i++) print "a " item; print "z" }' >"$work/long.in"
-message_for 102 >"$work/message"
+expected_status=141
+: >"$work/message"
+# SIGPIPE, signal 13, is bit 12 of the mask of ignored signals.
+if (((0x$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status) >> 12) & 1)); then
+    expected_status=1
+    { message_for 102 && message_for 1 "Broken pipe"; } >"$work/message"
+fi
 set +e
 "$binary" <"$work/long.in" 2>"$work/err" | true
 status=${PIPESTATUS[0]}
 set -e
-case $status in
-    141) [[ -s $work/err ]] && fail "broken pipe: standard error after SIGPIPE: $(head -c 200 "$work/err")" ;;
-    102) cmp -s "$work/err" "$work/message" || fail "broken pipe: standard error is not the script's message" ;;
-    *) fail "broken pipe: exit status $status, expected 141 (SIGPIPE) or 102" ;;
-esac
+expect "broken pipe" "$status" "$expected_status" "$work/message"
 
 if ((failures == 0)); then
     echo "$program: odd streams handled"
