@@ -14,7 +14,7 @@ namespace {
 // What sets one program's text apart from the others'.
 struct ProgramUsage {
     const char* program;
-    const char* queue;          // what the queue holds
+    const char* items;          // what the queue holds
     const char* operand;        // the operand's name in the command list
     const char* operand_rule;   // how it is read
     bool integer_operand_exit;  // whether status 103 can end a run
@@ -23,30 +23,26 @@ struct ProgramUsage {
 constexpr ProgramUsage usage_table[] = {
     {
         "text_driver",  // program
-        "an ordered queue of words, greatest first",
-        "WORD",
+        "words, ordered byte by byte", "WORD",
         "WORD: 1 to 128 bytes after exactly one white-space byte, ended by white space.",
         false,  // integer_operand_exit
     },
     {
         "pair_driver",  // program
-        "an ordered queue of (key, word) pairs, by key then word, greatest first",
-        "KEY WORD",
+        "(key, word) pairs, ordered by key, then by word", "KEY WORD",
         "KEY: an integer (decimal, 0x hexadecimal or 0 octal); WORD as in text_driver,\n"
         "1 to 128 bytes after exactly one white-space byte.",
         false,  // integer_operand_exit
     },
     {
         "boxed_int_driver",  // program
-        "an ordered queue of signed 32-bit integers, greatest first",
-        "N",
+        "signed 32-bit integers, each in a heap cell of its own", "N",
         "N: an integer, decimal, 0x hexadecimal or 0 octal.",
         true,  // integer_operand_exit
     },
     {
         "int_driver",  // program
-        "the queue of non-negative 32-bit integers, greatest first",
-        "N",
+        "non-negative 32-bit integers, stored as plain values", "N",
         "N: an integer, decimal, 0x hexadecimal or 0 octal; negative values are refused.",
         true,  // integer_operand_exit
     },
@@ -61,41 +57,45 @@ const ProgramUsage* usage_find(const char* program) {
     return nullptr;
 }
 
-void usage_write_help(std::FILE* out, const ProgramUsage* usage) {
+// The whole text in one write; false when it failed.
+bool usage_write_help(std::FILE* out, const ProgramUsage* usage) {
     const char* name = usage->program;
     const char* operand = usage->operand;
-    std::fprintf(out,
-                 "Usage: %s < SCRIPT\n"
-                 "       %s --help | --version\n"
-                 "Runs the one-letter commands of SCRIPT, read from standard input, on\n"
-                 "%s, and writes one trace line per operation\n"
-                 "to standard output. Other arguments are ignored.\n"
-                 "\n"
-                 "Commands (white space between them is skipped):\n",
-                 name, name, usage->queue);
-    std::fprintf(out, "  a %-9s append at the tail\n", operand);
-    std::fprintf(out, "  i %-9s insert before the first item that does not rank ahead\n", operand);
-    std::fprintf(out, "  r %-9s remove every equal item\n", operand);
-    std::fputs("  g           pop the head item\n"
-               "  p           print every item, head first\n"
-               "  s           write the number of items\n"
-               "  c           empty the queue\n"
-               "  q           quit\n",
-               out);
-    std::fprintf(out,
-                 "%s\n"
-                 "\n"
-                 "Exit status:\n"
-                 "  0    end of input where a command is expected, or q\n"
-                 "  1    standard output could not be written\n"
-                 "  100  a read of standard input converted nothing\n"
-                 "  101  a byte that is neither white space nor a letter\n"
-                 "  102  a letter that is not a command\n",
-                 usage->operand_rule);
-    if (usage->integer_operand_exit) {
-        std::fputs("  103  an integer operand could not be read\n", out);
-    }
-    std::fprintf(out, "\nFull manual: man 1 %s\n", name);
+    const char* integer_exit = usage->integer_operand_exit
+                                   ? "  103  an integer operand could not be read\n"
+                                   : "";
+    return std::fprintf(out,
+                        "Usage: %s < SCRIPT\n"
+                        "       %s --help | --version\n"
+                        "Runs the one-letter commands of SCRIPT, read from standard input, on one\n"
+                        "queue, and writes one trace line per operation to standard output.\n"
+                        "Other arguments are ignored.\n"
+                        "The queue holds %s;\n"
+                        "insert (i) keeps it greatest first.\n"
+                        "\n"
+                        "Commands (white space between them is skipped):\n"
+                        "  a %-9s append at the tail\n"
+                        "  i %-9s insert before the first item that does not rank ahead\n"
+                        "  r %-9s remove every equal item\n"
+                        "  g           pop the head item\n"
+                        "  p           print every item, head first\n"
+                        "  s           write the number of items\n"
+                        "  c           empty the queue\n"
+                        "  q           quit\n"
+                        "\n"
+                        "%s\n"
+                        "\n"
+                        "Exit status:\n"
+                        "  0    end of input where a command is expected, or q\n"
+                        "  1    standard output could not be written\n"
+                        "  100  a read of standard input converted nothing\n"
+                        "  101  a byte that is neither white space nor a letter\n"
+                        "  102  a letter that is not a command\n"
+                        "%s"
+                        "\n"
+                        "Full manual: man 1 %s\n",
+                        name, name, usage->items, operand, operand, operand, usage->operand_rule,
+                        integer_exit, name) >= 0;
 }
 
 }  // namespace
@@ -109,19 +109,16 @@ int usage_run_option(int argc, const char* const* argv, const char* program) {
         return USAGE_NOT_AN_OPTION;
     }
     std::FILE* out = stdout;
+    bool written = false;
     if (help) {
+        // Every program of the build has a row; the options test shows a
+        // missing one as this failure.
         const ProgramUsage* usage = usage_find(program);
-        if (usage == nullptr) {
-            // Every program in the build has a row; a missing one is a
-            // build fault that the options test shows.
-            std::fprintf(stderr, "%s: no usage text\n", program);
-            return 1;
-        }
-        usage_write_help(out, usage);
+        written = usage != nullptr && usage_write_help(out, usage);
     } else {
-        std::fprintf(out, "%s (ordered_queue) %s\n", program, QUEUE_VERSION);
+        written = std::fprintf(out, "%s (ordered_queue) %s\n", program, QUEUE_VERSION) >= 0;
     }
     // Written out here, so that a full disk or a closed pipe is reported by
     // the status rather than lost at exit.
-    return std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
+    return written && std::fflush(out) == 0 && std::ferror(out) == 0 ? 0 : 1;
 }
