@@ -1,9 +1,9 @@
 # Binary packages of the installed tree: `cpack` in the build folder, or the
 # package target, writes ordered_queue-<version>-Linux.tar.gz and
 # ordered-queue_<version>_<arch>.deb (Debian names take no underscore).
-# The .deb follows Debian's layout for its documentation: the licence is
-# /usr/share/doc/ordered-queue/copyright, beside a changelog, both written by
-# deb_layout.cmake while CPack stages the files.
+# The .deb follows Debian's layout, which deb_layout.cmake makes while CPack
+# stages the files: the licence as /usr/share/doc/ordered-queue/copyright
+# beside a changelog, compressed manual pages, aliases as links.
 set(QUEUE_PACKAGE_MAINTAINER "the ordered_queue authors <maintainers@ordered-queue.example>"
     CACHE STRING "Maintainer field of the .deb: name <address>")
 
@@ -23,8 +23,6 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "MIT licence.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_GENERATOR TGZ DEB)
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git" "/build[^/]*/" "/out/")
 set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_PACKAGE_NAME ordered-queue)
@@ -32,8 +30,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUEUE_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# The programs need libc and libstdc++ at run time, nothing else;
-# dpkg-shlibdeps derives those dependencies from the binaries.
+# At run time the programs need the C runtime, and the C++ runtime only if
+# they come to use it; dpkg-shlibdeps derives the dependencies from them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_layout.cmake)
