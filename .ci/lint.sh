@@ -55,12 +55,13 @@ for file in "${analysed[@]}"; do
     fi
 done
 # A clean rebuild, so that every source is analysed again; the build keeps
-# going past a failed source, so one run shows every finding.
+# going past a failed source, so one run shows every finding; CI has the
+# machine to itself, so it builds on every core.
 keep_going=(-k)
 if grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
     keep_going=(-k 0)
 fi
-cmake --build --preset lint --clean-first -- "${keep_going[@]}" >"$build/build.log" 2>&1 ||
+cmake --build --preset lint --clean-first -j "$(nproc)" -- "${keep_going[@]}" >"$build/build.log" 2>&1 ||
     tidy_failed=1
 if ((tidy_failed)); then
     drop_counts <"$build/build.log"
