@@ -6,16 +6,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# The bench preset: Release, warnings as errors, no tests; its test preset
+# runs the micro-benchmarks for about a millisecond each and the programs
+# against the floor on tiny scripts.
 build="build-bench"
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUEUE_WERROR=ON -DQUEUE_BUILD_TESTS=OFF \
-    -DQUEUE_BUILD_BENCH=ON
-cmake --build "$build" -j "$(nproc)"
-
-echo "-- micro-benchmarks, about a millisecond each"
-"$build/bench/queue_bench" --benchmark_min_time=0.001
-
-echo "-- programs against the floor, tiny scripts"
-bench/run.sh "$build" --quick
+cmake --preset bench
+cmake --build --preset bench -j "$(nproc)"
+ctest --preset bench -j "$(nproc)"
 
 echo "-- instruction counts, tiny script"
 bench/run.sh "$build" --quick --callgrind --annotate 3

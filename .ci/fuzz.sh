@@ -11,17 +11,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(text_driver pair_driver boxed_int_driver int_driver ordered_queue int_queue)
 build=build-fuzz
 jobs=$(nproc)
-
-# About 120 s of fuzzing in all, 30 to 60 s per target, as many targets at
-# once as there are cores.
-parallel=$((jobs < ${#targets[@]} ? jobs : ${#targets[@]}))
-waves=$(((${#targets[@]} + parallel - 1) / parallel))
-seconds=$((120 / waves))
-seconds=$((seconds < 30 ? 30 : (seconds > 60 ? 60 : seconds)))
-seconds=${FUZZ_SECONDS:-$seconds}
 
 echo "-- building the fuzz targets in $build"
 mkdir -p "$build"
@@ -32,6 +23,16 @@ if ! cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DQUEUE_WERROR=ON \
     exit 1
 fi
 cmake --build "$build" -j "$jobs"
+# The build lists the targets: one per program, then one per library.
+mapfile -t targets <"$build/fuzz/fuzz_targets.txt"
+
+# About 120 s of fuzzing in all, 30 to 60 s per target, as many targets at
+# once as there are cores.
+parallel=$((jobs < ${#targets[@]} ? jobs : ${#targets[@]}))
+waves=$(((${#targets[@]} + parallel - 1) / parallel))
+seconds=$((120 / waves))
+seconds=$((seconds < 30 ? 30 : (seconds > 60 ? 60 : seconds)))
+seconds=${FUZZ_SECONDS:-$seconds}
 
 # Coverage feedback must come from the code under test, not only from the
 # targets: the libraries must carry the coverage counters.

@@ -39,7 +39,9 @@ shift
 runs=5
 runs_given=0
 seed=1
-programs=(text_driver pair_driver boxed_int_driver int_driver)
+# Every program of the build, as it lists them.
+[[ -f $build/queue_programs.txt ]] || die "$build/queue_programs.txt is missing: not a configured build"
+mapfile -t programs <"$build/queue_programs.txt"
 mixes=(stream insert erase print)
 declare -A size=([stream]=1000000 [insert]=10000 [erase]=10000 [print]=10000)
 quick=0

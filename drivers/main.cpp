@@ -1,14 +1,23 @@
 // The one main of all four programs; the build names the program's entry
-// point in DRIVER_ENTRY (text_driver_run, pair_driver_run, ...).
+// point in DRIVER_ENTRY (text_driver_run, pair_driver_run, ...) and its name
+// in DRIVER_NAME.
 #include "drivers/programs.h"
+#include "drivers/usage.h"
 
 #ifndef DRIVER_ENTRY
 #error "DRIVER_ENTRY must name the program's run function"
 #endif
+#ifndef DRIVER_NAME
+#error "DRIVER_NAME must hold the program's name"
+#endif
 
-int main() {
+int main(int argc, char** argv) {
     const DriverIo io = driver_standard_io();
-    // Standard output is checked once, where the process ends: a lost
-    // transcript replaces the run's status.
-    return command_loop_flush_output(&io, DRIVER_ENTRY(&io));
+    int status = usage_run_option(argc, argv, DRIVER_NAME);
+    if (status == USAGE_NOT_AN_OPTION) {
+        status = DRIVER_ENTRY(&io);
+    }
+    // Standard output is checked once, where the process ends: lost output
+    // replaces the run's status.
+    return command_loop_flush_output(&io, status);
 }

@@ -36,10 +36,12 @@ expect_files() {
         return 1
     fi
 }
-expect_files bin boxed_int_driver int_driver pair_driver text_driver
+# The build lists the programs and every manual page, aliases included.
+mapfile -t programs <"$build/queue_programs.txt"
+mapfile -t pages <"$build/man/installed_pages.txt"
+expect_files bin "${programs[@]}"
 expect_files include int_queue/int_queue.h queue/ordered_queue.h
-expect_files share/man man1/boxed_int_driver.1 man1/int_driver.1 man1/pair_driver.1 \
-    man1/text_driver.1 man3/int_queue.3 man3/ordered_queue.3
+expect_files share/man "${pages[@]}"
 config_lower=$(tr '[:upper:]' '[:lower:]' <<<"$config")
 expect_files "$libdir" libint_queue.a libordered_queue.a pkgconfig/int_queue.pc \
     pkgconfig/ordered_queue.pc cmake/ordered_queue/ordered_queue-config.cmake \
@@ -48,7 +50,7 @@ expect_files "$libdir" libint_queue.a libordered_queue.a pkgconfig/int_queue.pc 
     "cmake/ordered_queue/ordered_queue-targets-$config_lower.cmake"
 
 # The installed programs are the working ones.
-for program in text_driver pair_driver boxed_int_driver int_driver; do
+for program in "${programs[@]}"; do
     "$prefix/bin/$program" <"$examples/$program.in" >"$work/$program.out"
     if ! cmp -s "$work/$program.out" "$examples/$program.out"; then
         echo "installed $program: output differs from $examples/$program.out"
@@ -56,6 +58,9 @@ for program in text_driver pair_driver boxed_int_driver int_driver; do
         exit 1
     fi
 done
+
+# Manual page aliases, against the installed MANPATH.
+"$(dirname "$0")/../support/check_man_aliases.sh" "$prefix/share/man"
 
 # find_package: the package is found in the prefix, at the installed major
 # version, and the consumer builds and runs against it.

@@ -1,0 +1,126 @@
+// Usage texts of the four programs. They summarise the manual pages, which
+// stay the full reference.
+#include "drivers/usage.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "drivers/command_loop.h"
+
+#ifndef QUEUE_VERSION
+#error "QUEUE_VERSION must hold the project version"
+#endif
+
+namespace {
+
+// What sets one program's text apart from the others'.
+struct ProgramUsage {
+    const char* program;
+    const char* items;          // what the queue holds
+    const char* operand;        // the operand's name in the command list
+    const char* operand_rule;   // how it is read
+    bool integer_operand_exit;  // whether status 103 can end a run
+};
+
+constexpr ProgramUsage usage_table[] = {
+    {
+        "text_driver",  // program
+        "words, ordered byte by byte", "WORD",
+        "WORD: 1 to 128 bytes after exactly one white-space byte, ended by white space.",
+        false,  // integer_operand_exit
+    },
+    {
+        "pair_driver",  // program
+        "(key, word) pairs, ordered by key, then by word", "KEY WORD",
+        "KEY: an integer (decimal, 0x hexadecimal or 0 octal); WORD as in text_driver,\n"
+        "1 to 128 bytes after exactly one white-space byte.",
+        false,  // integer_operand_exit
+    },
+    {
+        "boxed_int_driver",  // program
+        "signed 32-bit integers, each in a heap cell of its own", "N",
+        "N: an integer, decimal, 0x hexadecimal or 0 octal.",
+        true,  // integer_operand_exit
+    },
+    {
+        "int_driver",  // program
+        "non-negative 32-bit integers, stored as plain values", "N",
+        "N: an integer, decimal, 0x hexadecimal or 0 octal; negative values are refused.",
+        true,  // integer_operand_exit
+    },
+};
+
+const ProgramUsage* usage_find(const char* program) {
+    for (const ProgramUsage& usage : usage_table) {
+        if (std::strcmp(usage.program, program) == 0) {
+            return &usage;
+        }
+    }
+    return nullptr;
+}
+
+// The whole text in one formatted write.
+void usage_write_help(std::FILE* out, const ProgramUsage* usage) {
+    const char* name = usage->program;
+    const char* operand = usage->operand;
+    const char* integer_exit = usage->integer_operand_exit
+                                   ? "  103  an integer operand could not be read\n"
+                                   : "";
+    // A failed write shows at the end of the process, with the rest of the output.
+    static_cast<void>(
+        std::fprintf(out,
+                     "Usage: %s < SCRIPT\n"
+                     "       %s --help | --version\n"
+                     "Runs the one-letter commands of SCRIPT, read from standard input, on one\n"
+                     "queue, and writes one trace line per operation to standard output.\n"
+                     "Other arguments are ignored.\n"
+                     "The queue holds %s;\n"
+                     "insert (i) keeps it greatest first.\n"
+                     "\n"
+                     "Commands (white space between them is skipped):\n"
+                     "  a %-9s append at the tail\n"
+                     "  i %-9s insert before the first item that does not rank ahead\n"
+                     "  r %-9s remove every equal item\n"
+                     "  g           pop the head item\n"
+                     "  p           print every item, head first\n"
+                     "  s           write the number of items\n"
+                     "  c           empty the queue\n"
+                     "  q           quit\n"
+                     "\n"
+                     "%s\n"
+                     "\n"
+                     "Exit status:\n"
+                     "  0    end of input where a command is expected, or q\n"
+                     "  1    standard output could not be written\n"
+                     "  100  standard input could not be read\n"
+                     "  101  a byte that is neither white space nor a letter\n"
+                     "  102  a letter that is not a command\n"
+                     "%s"
+                     "\n"
+                     "Full manual: man 1 %s\n",
+                     name, name, usage->items, operand, operand, operand, usage->operand_rule,
+                     integer_exit, name));
+}
+
+}  // namespace
+
+int usage_run_option(int argc, const char* const* argv, const char* program) {
+    if (argc != 2) {
+        return USAGE_NOT_AN_OPTION;
+    }
+    const bool help = std::strcmp(argv[1], "--help") == 0;
+    if (!help && std::strcmp(argv[1], "--version") != 0) {
+        return USAGE_NOT_AN_OPTION;
+    }
+    if (!help) {
+        static_cast<void>(std::fprintf(stdout, "%s (ordered_queue) %s\n", program, QUEUE_VERSION));
+        return STATUS_OK;
+    }
+    // Every program of the build has a row; the options test shows a missing
+    // one as an empty usage text.
+    const ProgramUsage* usage = usage_find(program);
+    if (usage != nullptr) {
+        usage_write_help(stdout, usage);
+    }
+    return STATUS_OK;
+}
