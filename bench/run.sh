@@ -156,12 +156,17 @@ peak_rss() {
 }
 
 timing_mode() {
+    local mix main=0
+    for mix in "${mixes[@]}"; do
+        [[ $mix == depth ]] || main=1
+    done
+    ((main)) || return 0
     [[ -x /usr/bin/time ]] || die "/usr/bin/time (GNU time) is needed for the peak RSS"
     echo "runs: $runs per program and script, median kept; the floor runs in turn with each"
     echo
     printf '%-16s %-6s %9s %8s %8s %9s %9s %7s %10s %9s %9s\n' program script commands \
         'in MB' 'out MB' 'median ms' 'floor ms' ratio 'cmds/s' 'in MB/s' 'RSS KiB'
-    local program mix
+    local program
     for mix in "${mixes[@]}"; do
         [[ $mix == depth ]] && continue
         [[ -n ${size[$mix]:-} ]] || die "unknown mix $mix"
