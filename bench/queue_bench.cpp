@@ -1,7 +1,7 @@
 // Micro-benchmarks of the two queues. Each figure is items per second: for
-// push, pop and clear the items handled, for insert, erase and item_at the
-// nodes that the walk passes, so a flat rate across n means the cost per
-// node does not grow with the queue.
+// push, pop and clear the items handled, for insert, erase, item_at and the
+// traversal the nodes that the walk passes, so a flat rate across n means
+// the cost per node does not grow with the queue.
 //
 // The generic queue holds cells of one preallocated array and releases
 // nothing, so what is timed is the queue's own work (its node allocations
@@ -165,6 +165,24 @@ void bm_queue_clear(benchmark::State& state) {
     bench_queue_destroy(queue, cells);
 }
 
+// One pass with the cursor over n items, reading each one: flat per item.
+void bm_queue_traverse(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    std::int32_t* cells = cells_create(n, -1);
+    Queue* queue = bench_queue_create();
+    bench_queue_fill(queue, cells, n);
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const QueueNode* node = queue_first(queue); node != nullptr; node = queue_next(node)) {
+            sum += *static_cast<const std::int32_t*>(queue_node_item(node));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    report_items(state, n);
+    state.SetComplexityN(n);
+    bench_queue_destroy(queue, cells);
+}
+
 // --- int_queue: one process-wide instance, cleared before and after each
 // benchmark so that none inherits another's nodes. -----------------------
 
@@ -249,6 +267,23 @@ void bm_int_queue_clear(benchmark::State& state) {
     int_queue_clear();
 }
 
+void bm_int_queue_traverse(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    int_queue_clear();
+    int_queue_fill(n, -1);
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const IntNode* node = int_queue_first(); node != nullptr;
+             node = int_queue_next(node)) {
+            sum += int_queue_node_value(node);
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    report_items(state, n);
+    state.SetComplexityN(n);
+    int_queue_clear();
+}
+
 // Constant-time operations from 1,000 to 1,000,000 items.
 constexpr std::int64_t kFlatLow = 1000;
 constexpr std::int64_t kFlatHigh = 1000000;
@@ -273,6 +308,10 @@ BENCHMARK(bm_queue_item_at_tail)
     ->Range(kWalkLow, kWalkHigh)
     ->Complexity(benchmark::oN);
 BENCHMARK(bm_queue_clear)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_queue_traverse)
+    ->RangeMultiplier(10)
+    ->Range(kFlatLow, kFlatHigh)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK(bm_int_queue_push)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
 BENCHMARK(bm_int_queue_pop)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
@@ -289,5 +328,9 @@ BENCHMARK(bm_int_queue_item_at_tail)
     ->Range(kWalkLow, kWalkHigh)
     ->Complexity(benchmark::oN);
 BENCHMARK(bm_int_queue_clear)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_int_queue_traverse)
+    ->RangeMultiplier(10)
+    ->Range(kFlatLow, kFlatHigh)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -9,12 +9,17 @@
 #     --size MIX=N     scale of one mix: stream (commands, 1000000), insert,
 #                      erase, print (items, 10000 each); may be repeated
 #     --programs LIST  comma-separated subset of the programs
-#     --mixes LIST     comma-separated subset of stream,insert,erase,print
+#     --mixes LIST     comma-separated subset of stream,insert,erase,print,depth
+#     --depth LIST     queue depths of the depth mix (10000,100000,200000,1000000)
 #     --quick          tiny scripts and one run, to show that all of it works
 #     --callgrind      instruction counts on the stream mix instead of times
 #     --cg-commands N  commands of the callgrind script (100000)
 #     --annotate N     with --callgrind, the N costliest functions of each
 #     --keep DIR       keep scripts, transcripts and callgrind files in DIR
+#
+# The depth mix times N pushes followed by one p against the same N pushes
+# followed by one s, per item: the print is one pass, so both columns stay
+# flat as N grows and p/s stays small.
 #
 # Every program must exit with status 0 and write exactly the number of
 # trace lines that the generator predicts; anything else fails the run.
@@ -27,7 +32,7 @@ die() {
 }
 
 usage() {
-    sed -n '2,18s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,19s/^# \{0,1\}//p' "$0" >&2
     exit 2
 }
 
@@ -42,7 +47,8 @@ seed=1
 # Every program of the build, as it lists them.
 [[ -f $build/queue_programs.txt ]] || die "$build/queue_programs.txt is missing: not a configured build"
 mapfile -t programs <"$build/queue_programs.txt"
-mixes=(stream insert erase print)
+mixes=(stream insert erase print depth)
+depths=(10000 100000 200000 1000000)
 declare -A size=([stream]=1000000 [insert]=10000 [erase]=10000 [print]=10000)
 quick=0
 callgrind=0
@@ -60,6 +66,7 @@ while (($#)); do
             shift 2 ;;
         --programs) IFS=, read -r -a programs <<<"${2:?}"; shift 2 ;;
         --mixes) IFS=, read -r -a mixes <<<"${2:?}"; shift 2 ;;
+        --depth) IFS=, read -r -a depths <<<"${2:?}"; shift 2 ;;
         --quick) quick=1; shift ;;
         --callgrind) callgrind=1; shift ;;
         --cg-commands) cg_commands=${2:?}; shift 2 ;;
@@ -71,6 +78,7 @@ done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "--runs needs a positive count"
 if ((quick)); then
     size=([stream]=2000 [insert]=200 [erase]=300 [print]=200)
+    depths=(200 2000)
     cg_commands=2000
     ((runs_given)) || runs=1
 fi
@@ -150,13 +158,19 @@ peak_rss() {
 }
 
 timing_mode() {
+    local mix main=0
+    for mix in "${mixes[@]}"; do
+        [[ $mix == depth ]] || main=1
+    done
+    ((main)) || return 0
     [[ -x /usr/bin/time ]] || die "/usr/bin/time (GNU time) is needed for the peak RSS"
     echo "runs: $runs per program and script, median kept; the floor runs in turn with each"
     echo
     printf '%-16s %-6s %9s %8s %8s %9s %9s %7s %10s %9s %9s\n' program script commands \
         'in MB' 'out MB' 'median ms' 'floor ms' ratio 'cmds/s' 'in MB/s' 'RSS KiB'
-    local program mix
+    local program
     for mix in "${mixes[@]}"; do
+        [[ $mix == depth ]] && continue
         [[ -n ${size[$mix]:-} ]] || die "unknown mix $mix"
         for program in "${programs[@]}"; do
             generate "$program" "$mix" "${size[$mix]}"
@@ -188,6 +202,49 @@ timing_mode() {
                         p, m, c, ib / 1e6, ob / 1e6, t / 1e3, f / 1e3, t / f,
                         c / (t / 1e6), ib / t, r
                 }'
+        done
+    done
+}
+
+# N pushes then p, against the same pushes then s, for each depth N. The two
+# scripts run in turn, run by run, so that a change of the machine's load
+# touches both medians alike.
+depth_mode() {
+    local depth
+    for depth in "${depths[@]}"; do
+        [[ $depth =~ ^[1-9][0-9]*$ ]] || die "--depth needs positive counts, not $depth"
+    done
+    echo
+    echo "depth: N pushes, then p or s; median of $runs runs each; per item: time / N"
+    echo
+    printf '%-16s %8s %9s %9s %10s %10s %6s\n' program N 'p ms' 's ms' 'p ns/item' \
+        's ns/item' 'p/s'
+    local program
+    for program in "${programs[@]}"; do
+        for depth in "${depths[@]}"; do
+            local kind
+            for kind in print count; do
+                generate "$program" "$kind" "$depth"
+                check_run "$build/drivers/$program" "$work/$program.$kind.in" \
+                    "$work/$program.$kind.out" "$lines"
+            done
+            local print_times=() count_times=() run
+            for ((run = 0; run < runs; ++run)); do
+                time_run "$work/$program.print.in" "$work/$program.print.out" \
+                    "$build/drivers/$program"
+                print_times+=("$elapsed")
+                time_run "$work/$program.count.in" "$work/$program.count.out" \
+                    "$build/drivers/$program"
+                count_times+=("$elapsed")
+            done
+            local print_us count_us
+            print_us=$(median "${print_times[@]}")
+            count_us=$(median "${count_times[@]}")
+            awk -v p="$program" -v n="$depth" -v t="$print_us" -v s="$count_us" 'BEGIN {
+                if (s < 1) s = 1
+                printf "%-16s %8d %9.1f %9.1f %10.1f %10.1f %6.2f\n",
+                    p, n, t / 1e3, s / 1e3, t * 1e3 / n, s * 1e3 / n, t / s
+            }'
         done
     done
 }
@@ -260,4 +317,9 @@ if ((callgrind)); then
     callgrind_mode
 else
     timing_mode
+    for mix in "${mixes[@]}"; do
+        if [[ $mix == depth ]]; then
+            depth_mode
+        fi
+    done
 fi

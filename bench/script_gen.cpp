@@ -12,6 +12,7 @@
 //           each), then SIZE/10 erases, half of them of a queued value; the
 //           items that an erase removes are pushed back, drawn afresh
 //   print   SIZE pushes, then one print
+//   count   the same SIZE pushes, then one size
 //
 // Operands: words of lower-case letters for text_driver, "key word" for
 // pair_driver, integers for the other two. About one integer in 16 is
@@ -282,12 +283,23 @@ bool mix_erase(ScriptGen* gen, std::int64_t items) {
     return true;
 }
 
-void mix_print(ScriptGen* gen, std::int64_t items) {
+void push_random(ScriptGen* gen, std::int64_t items) {
     for (std::int64_t count = 0; count < items; ++count) {
         const Operand operand = operand_random(gen);
         command_add(gen, 'a', &operand);
     }
+}
+
+void mix_print(ScriptGen* gen, std::int64_t items) {
+    push_random(gen, items);
     command_print(gen);
+}
+
+// The same pushes as mix_print with the same seed, then a size instead of
+// the print: what the print costs is the difference of the two runs.
+void mix_count(ScriptGen* gen, std::int64_t items) {
+    push_random(gen, items);
+    command_plain(gen, 's');
 }
 
 int usage() {
@@ -295,7 +307,7 @@ int usage() {
         "usage: script_gen PROGRAM MIX SIZE SEED\n"
         "  PROGRAM  text_driver, pair_driver, boxed_int_driver or int_driver\n"
         "  MIX      stream (SIZE commands), insert (to SIZE items),\n"
-        "           erase (SIZE items), print (SIZE items)\n"
+        "           erase (SIZE items), print (SIZE items), count (SIZE items)\n"
         "Writes the script to standard output and \"COMMANDS LINES\" to standard error.\n",
         stderr);
     return 2;
@@ -342,6 +354,8 @@ int main(int argc, char** argv) {
         }
     } else if (std::strcmp(mix, "print") == 0) {
         mix_print(&gen, count);
+    } else if (std::strcmp(mix, "count") == 0) {
+        mix_count(&gen, count);
     } else {
         return usage();
     }

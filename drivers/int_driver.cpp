@@ -39,11 +39,15 @@ void command_pop(void*, const DriverIo* io) {
     trace_pop(io->out, trace_put_int_item, &value);
 }
 
+// One pass with the cursor; the size is taken first and bounds the lines,
+// and a position past the walk's end writes -1, as item_at would give.
 void command_print(void*, const DriverIo* io) {
     const std::int32_t size = int_queue_size();
+    const IntNode* node = int_queue_first();
     for (std::int32_t position = 0; position < size; ++position) {
-        const std::int32_t value = int_queue_item_at(position);
+        const std::int32_t value = int_queue_node_value(node);
         trace_print(io->out, position, trace_put_int_item, &value);
+        node = int_queue_next(node);
     }
 }
 

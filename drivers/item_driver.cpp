@@ -66,16 +66,21 @@ void command_pop(void* context, const DriverIo* io) {
     driver->kind->release(item);
 }
 
+// One pass with the cursor, not an item_at walk per position. The size is
+// still taken first and bounds the lines; a position that the walk does not
+// reach yields no item and writes the 'NULL' line, as item_at would.
 void command_print(void* context, const DriverIo* io) {
     auto* driver = static_cast<ItemDriver*>(context);
     const std::int32_t size = queue_size(driver->queue);
+    const QueueNode* node = queue_first(driver->queue);
     for (std::int32_t position = 0; position < size; ++position) {
-        const void* item = queue_item_at(driver->queue, position);
+        const void* item = queue_node_item(node);
         if (item == nullptr) {
             trace_print_null(io->out, position);
         } else {
             trace_print(io->out, position, driver->kind->write, item);
         }
+        node = queue_next(node);
     }
 }
 

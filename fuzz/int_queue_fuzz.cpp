@@ -1,9 +1,10 @@
 // int_queue against a reference model. The input is decoded into a sequence
 // of operations with signed operands (negative ones exercise refusal), run
 // on the process-wide queue and on a vector that follows its rules. Every
-// result and the size are checked at once, the head and the tail after
-// every operation, and every position at the end of the input; the queue is
-// cleared at the end, so no node outlives the input.
+// result and the size are checked at once, the head, the tail and the
+// whole traversal by the cursor after every operation, and every position
+// at the end of the input; the queue is cleared at the end, so no node
+// outlives the input.
 #include <cstdint>
 #include <vector>
 
@@ -63,8 +64,9 @@ std::int32_t int_model_size(const IntModel* model) {
     return static_cast<std::int32_t>(model->values.size());
 }
 
-// Size, both ends and the positions just outside them.
-void int_model_check_ends(const IntModel* model) {
+// Size, both ends, the positions just outside them, and every value that
+// the cursor visits, which must end right after the tail.
+void int_model_check_queue(const IntModel* model) {
     const std::int32_t size = int_model_size(model);
     int_model_expect_value(model, "size", int_queue_size(), size);
     int_model_expect_value(model, "head", int_queue_item_at(0), int_model_at(model, 0));
@@ -72,6 +74,14 @@ void int_model_check_ends(const IntModel* model) {
                            int_model_at(model, size - 1));
     int_model_expect_value(model, "position -1", int_queue_item_at(-1), -1);
     int_model_expect_value(model, "position size", int_queue_item_at(size), -1);
+    const IntNode* node = int_queue_first();
+    for (std::int32_t wanted : model->values) {
+        int_model_expect_value(model, "value visited by the cursor", int_queue_node_value(node),
+                               wanted);
+        node = int_queue_next(node);
+    }
+    fuzz_expect(node == nullptr, "operation %zu (%s): the cursor goes past the tail", model->step,
+                kIntOpNames[model->op]);
 }
 
 void int_model_check_all(const IntModel* model) {
@@ -143,7 +153,7 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
         case INT_OP_COUNT:
             break;
     }
-    int_model_check_ends(model);
+    int_model_check_queue(model);
 }
 
 }  // namespace
@@ -151,7 +161,7 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     IntModel model{{}, 0, INT_OP_SIZE};
     // The previous input cleared the queue; it starts empty.
-    int_model_check_ends(&model);
+    int_model_check_queue(&model);
 
     InputCursor cursor{data, size, 0};
     while (cursor.at < cursor.size) {
@@ -164,6 +174,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.op = INT_OP_CLEAR;
     int_queue_clear();
     model.values.clear();
-    int_model_check_ends(&model);
+    int_model_check_queue(&model);
     return 0;
 }

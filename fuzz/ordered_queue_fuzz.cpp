@@ -3,8 +3,9 @@
 // value; each operation runs on a real Queue and on a vector that follows
 // the queue's rules. After every operation the target checks the result,
 // the list itself (order of the very item pointers, count, tail, installed
-// callbacks), the exact sequence of CompareFn calls and the exact sequence
-// of ReleaseFn calls. Any difference aborts.
+// callbacks), the same item pointers lent by the traversal cursor, the exact
+// sequence of CompareFn calls and the exact sequence of ReleaseFn calls. Any
+// difference aborts.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -172,6 +173,14 @@ void model_check_structure(const Model* model) {
     }
     model_expect(model, node == nullptr, "list longer than the model");
     model_expect(model, queue->tail == last, "tail is not the last node");
+    // The cursor must lend the same pointers, and end right after the tail.
+    const QueueNode* cursor = queue_first(queue);
+    for (const ModelCell* item : items) {
+        model_expect(model, cursor != nullptr && queue_node_item(cursor) == item,
+                     "the traversal differs from the model");
+        cursor = queue_next(cursor);
+    }
+    model_expect(model, cursor == nullptr, "the traversal goes past the tail");
     model_expect(model,
                  queue->compare == (model->has_compare ? kCompareFns[model->compare] : nullptr),
                  "installed CompareFn differs");
@@ -287,6 +296,9 @@ void model_null_queue(Model* model, InputCursor* cursor) {
     model_expect(model, queue_pop(nullptr) == nullptr, "pop from a null queue");
     model_expect(model, !queue_erase(nullptr, cell), "erase from a null queue");
     model_expect(model, queue_item_at(nullptr, 0) == nullptr, "item_at of a null queue");
+    model_expect(model, queue_first(nullptr) == nullptr, "traversal of a null queue");
+    model_expect(model, queue_next(nullptr) == nullptr && queue_node_item(nullptr) == nullptr,
+                 "cursor at a null node");
     model_expect(model, queue_size(nullptr) == 0, "size of a null queue");
     queue_clear(nullptr);
     queue_set_compare(nullptr, compare_descending);

@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#ifdef INT_QUEUE_TEST_HOOK
+#include "tests/support/int_queue_hook.h"
+#endif
+
 struct IntNode {
     std::int32_t value;  // never negative
     IntNode* next;       // null on the last node
@@ -17,6 +21,12 @@ struct IntQueueState {
 };
 
 IntQueueState queue_state;
+
+// A full queue refuses more values, so that count, a signed 32-bit value,
+// can never overflow and go on lying about the list.
+bool queue_is_full() {
+    return queue_state.count == INT32_MAX;
+}
 
 IntNode* node_create(std::int32_t value) {
     auto* node = static_cast<IntNode*>(std::malloc(sizeof(IntNode)));
@@ -53,7 +63,7 @@ std::int32_t detach_head() {
 }  // namespace
 
 bool int_queue_push(std::int32_t value) {
-    if (value < 0) {
+    if (value < 0 || queue_is_full()) {
         return false;
     }
     IntNode* node = node_create(value);
@@ -65,7 +75,7 @@ bool int_queue_push(std::int32_t value) {
 }
 
 bool int_queue_insert(std::int32_t value) {
-    if (value < 0) {
+    if (value < 0 || queue_is_full()) {
         return false;
     }
     IntNode* node = node_create(value);
@@ -151,6 +161,12 @@ const IntNode* int_queue_next(const IntNode* node) {
 std::int32_t int_queue_node_value(const IntNode* node) {
     return node != nullptr ? node->value : -1;
 }
+
+#ifdef INT_QUEUE_TEST_HOOK
+void int_queue_test_set_count(std::int32_t count) {
+    queue_state.count = count;
+}
+#endif
 
 std::int32_t int_queue_size() {
     return queue_state.count;

@@ -3,11 +3,12 @@
 // The values themselves are stored, one IntNode each, in a singly linked
 // list with a kept tail and count, so push, pop and size cost O(1) while
 // insert, erase and item_at walk from the head; a whole traversal through
-// the cursor (int_queue_first, int_queue_next) costs one pass. Negative
-// numbers are reserved as "no value": none is ever stored, and the
-// operations that hand out a value answer -1 when they have none. The single instance is empty at
-// program start by static zero initialisation and needs no set-up; nothing
-// here prints or exits.
+// the cursor (int_queue_first, int_queue_next) costs one pass, where a loop
+// over item_at would cost O(n^2). Negative numbers are reserved as "no
+// value": none is ever stored, and the operations that hand out a value
+// answer -1 when they have none. The single instance is empty at program
+// start by static zero initialisation and needs no set-up; nothing here
+// prints or exits.
 #ifndef INT_QUEUE_H
 #define INT_QUEUE_H
 
@@ -17,12 +18,13 @@
 // traversal below.
 struct IntNode;
 
-// Appends at the tail. 0 for a negative value or no memory; then unchanged.
+// Appends at the tail. 0 for a negative value, no memory, or a count
+// already at INT32_MAX; then unchanged.
 bool int_queue_push(std::int32_t value);
 
 // Links the value in front of the first stored value that is less than or
-// equal to it, so equal values pop newest first. 0 for a negative value or
-// no memory; then unchanged.
+// equal to it, so equal values pop newest first. 0 for a negative value, no
+// memory, or a count already at INT32_MAX; then unchanged.
 bool int_queue_insert(std::int32_t value);
 
 // Removes the head and returns its value; -1 when the queue is empty.

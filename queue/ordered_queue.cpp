@@ -12,6 +12,12 @@ void release_item(const Queue* queue, void* item) {
     }
 }
 
+// A full queue refuses more items, so that count, a signed 32-bit value,
+// can never overflow and go on lying about the list.
+bool queue_is_full(const Queue* queue) {
+    return queue->count == INT32_MAX;
+}
+
 QueueNode* node_create(void* item) {
     auto* node = static_cast<QueueNode*>(std::malloc(sizeof(QueueNode)));
     if (node != nullptr) {
@@ -75,7 +81,7 @@ void queue_clear(Queue* queue) {
 }
 
 bool queue_push(Queue* queue, void* item) {
-    if (queue == nullptr || item == nullptr) {
+    if (queue == nullptr || item == nullptr || queue_is_full(queue)) {
         return false;
     }
     QueueNode* node = node_create(item);
@@ -94,7 +100,7 @@ void* queue_pop(Queue* queue) {
 }
 
 bool queue_insert(Queue* queue, void* item) {
-    if (queue == nullptr || item == nullptr) {
+    if (queue == nullptr || item == nullptr || queue_is_full(queue)) {
         return false;
     }
     if (queue->count == 0) {

@@ -49,8 +49,8 @@ Queue* queue_create();
 void queue_clear(Queue* queue);
 
 // Appends at the tail whatever the item's rank; never calls the CompareFn.
-// 1: the queue owns the item. 0 (null queue or item, no memory): unchanged,
-// the caller keeps the item.
+// 1: the queue owns the item. 0 (null queue or item, no memory, or count
+// already INT32_MAX): unchanged, the caller keeps the item.
 bool queue_push(Queue* queue, void* item);
 
 // Removes the head and hands its item to the caller, unreleased.
@@ -61,7 +61,7 @@ void* queue_pop(Queue* queue);
 // rank ahead of it, so equal items pop newest first. An empty queue takes
 // the item without a CompareFn; a non-empty one without it refuses.
 // 1: the queue owns the item. 0 (null queue or item, no CompareFn, no
-// memory): unchanged, the caller keeps the item.
+// memory, or count already INT32_MAX): unchanged, the caller keeps the item.
 bool queue_insert(Queue* queue, void* item);
 
 // Removes and releases every item that compares equal to the probe, each

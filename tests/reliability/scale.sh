@@ -1,13 +1,16 @@
 #!/bin/bash
 # Large scripts, run with a small stack so that nothing may recurse with the
 # queue's length.
-#   scale.sh check PROGRAM BINARY million|refill
-#   scale.sh generate PROGRAM million|refill   (the script on standard output)
+#   scale.sh check PROGRAM BINARY million|print|refill
+#   scale.sh generate PROGRAM million|print|refill   (the script on standard output)
 #
 # million: a million items, nine in ten pushed and one in ten inserted with
 #   a value above every earlier one, so that each insert stops at the head;
 #   then one pop, one erase of the very first item (a walk over the whole
 #   queue) and the size; end of input releases the rest.
+# print: the same million items, then a print of all of them and the size.
+#   The inserts stand at the head, greatest first, and the pushes follow in
+#   their order, so every print line is known from its position alone.
 # refill: twenty times fifty thousand pushes, the size and a clear; then the
 #   size of the emptied queue.
 # No timing is checked: the run must end with status 0, nothing on standard
@@ -43,14 +46,18 @@ generate() {
     local format
     format=$(operand_format "$program")
     case $kind in
-        million)
-            awk -v n="$ITEMS" -v f="$format" 'BEGIN {
+        million | print)
+            awk -v n="$ITEMS" -v f="$format" -v kind="$kind" 'BEGIN {
                 for (i = 0; i < n; i++) {
                     command = i % 10 == 0 ? "i " : "a "
                     printf command f "\n", i
                 }
-                print "g"
-                printf "r " f "\n", 0
+                if (kind == "print") {
+                    print "p"
+                } else {
+                    print "g"
+                    printf "r " f "\n", 0
+                }
                 print "s"
             }'
             ;;
@@ -98,6 +105,38 @@ verify() {
                 NR == n + 2 && $0 != want_erase { print "erase line: " $0; bad++ }
                 NR == n + 3 && $0 != want_size { print "size line: " $0; bad++ }
                 END { if (NR != n + 3) print NR " lines, expected " n + 3 }'
+            ;;
+        print)
+            # Position p < n / 10 holds insert number n / 10 - 1 - p, that is
+            # item 10 (n / 10 - 1 - p); the rest hold the pushed items, the
+            # numbers that are not multiples of ten, in increasing order.
+            awk -v n="$ITEMS" -v item="$item" '
+                function push_line(line, number) {
+                    number = line - 1
+                    want = sprintf("QUEUE " (number % 10 == 0 ? "INSERT " : "PUSH ") item \
+                                   " RETURN VALUE 1", number)
+                }
+                function print_line(line, position, inserts, k, number) {
+                    position = line - n - 1
+                    inserts = n / 10
+                    if (position < inserts) {
+                        number = 10 * (inserts - 1 - position)
+                    } else {
+                        k = position - inserts
+                        number = 10 * int(k / 9) + k % 9 + 1
+                    }
+                    want = sprintf("QUEUE PRINT ITEM[%d] = " item, position, number)
+                }
+                {
+                    if (NR <= n)
+                        push_line(NR)
+                    else if (NR <= 2 * n)
+                        print_line(NR)
+                    else
+                        want = "QUEUE SIZE: " n
+                    if ($0 != want && bad++ < 5) print "line " NR ": " $0 " (expected " want ")"
+                }
+                END { if (NR != 2 * n + 1) print NR " lines, expected " 2 * n + 1 }'
             ;;
         refill)
             awk -v rounds="$ROUNDS" -v n="$ROUND_ITEMS" -v item="$item" '
@@ -152,7 +191,7 @@ case ${1-} in
     generate) generate "$2" "$3" ;;
     check) check "$2" "$3" "$4" ;;
     *)
-        echo "usage: scale.sh check PROGRAM BINARY million|refill | generate PROGRAM million|refill" >&2
+        echo "usage: scale.sh check PROGRAM BINARY million|print|refill | generate PROGRAM million|print|refill" >&2
         exit 2
         ;;
 esac

@@ -73,9 +73,21 @@ inline std::vector<void*> queue_check_items(const Queue* queue) {
     return items;
 }
 
+// The values that the cursor visits from the head. Stops after limit
+// values so that a broken list cannot make it loop.
+inline std::vector<std::int32_t> int_queue_check_traversal(std::size_t limit) {
+    std::vector<std::int32_t> values;
+    for (const IntNode* node = int_queue_first(); node != nullptr && values.size() < limit;
+         node = int_queue_next(node)) {
+        values.push_back(int_queue_node_value(node));
+    }
+    return values;
+}
+
 // The integer queue's nodes are private, so it is checked through its
-// operations: the size, the value at every index, -1 just outside the
-// range on both sides, and no negative value stored.
+// operations: the size, the value at every index, the same values visited
+// by the cursor, -1 just outside the range on both sides, and no negative
+// value stored.
 inline ::testing::AssertionResult int_queue_check_contents(
     const std::vector<std::int32_t>& expected) {
     const std::int32_t size = int_queue_size();
@@ -88,6 +100,10 @@ inline ::testing::AssertionResult int_queue_check_contents(
     }
     ::testing::Message problems;
     bool ok = true;
+    if (int_queue_check_traversal(expected.size() + 1) != expected) {
+        ok = false;
+        problems << "the cursor visits other values than expected; ";
+    }
     if (size != static_cast<std::int32_t>(expected.size())) {
         ok = false;
         problems << "size " << size << ", expected " << expected.size() << "; ";

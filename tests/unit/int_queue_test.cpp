@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/fail_alloc.h"
+#include "tests/support/int_queue_hook.h"
 #include "tests/support/queue_check.h"
 
 namespace {
@@ -330,6 +331,78 @@ TEST_F(IntQueueTest, EmptyAtProgramStart) {
     EXPECT_EQ(int_start_state.size, 0);
     EXPECT_EQ(int_start_state.pop, -1);
     EXPECT_EQ(int_start_state.at_zero, -1);
+}
+
+// ---- Traversal ------------------------------------------------------------
+
+// The cursor at a null node: no next node and no value, so a loop that runs
+// past the tail ends instead of reading freed or foreign memory.
+TEST_F(IntQueueTest, CursorAtNullNodeGivesNothing) {
+    EXPECT_EQ(int_queue_first(), nullptr) << "empty queue";
+    EXPECT_EQ(int_queue_next(nullptr), nullptr);
+    EXPECT_EQ(int_queue_node_value(nullptr), -1);
+}
+
+struct IntTraversalCase {
+    const char* name;
+    std::vector<std::int32_t> pushed;
+    std::int32_t erased;  // -1: no erase
+    std::vector<std::int32_t> visited;
+};
+
+// Each erase unlinks a node at one end or inside: the cursor must follow
+// the relinked list and stop at the new tail.
+const IntTraversalCase int_traversal_cases[] = {
+    {"empty", {}, -1, {}},
+    {"single_value", {4}, -1, {4}},
+    {"erase_of_head", {4, 6, 8}, 4, {6, 8}},
+    {"erase_of_middle", {4, 6, 8}, 6, {4, 8}},
+    {"erase_of_tail", {4, 6, 8}, 8, {4, 6}},
+    {"erase_of_only_value", {4}, 4, {}},
+};
+
+TEST_F(IntQueueTest, CursorVisitsEveryValueHeadToTailOnce) {
+    for (const IntTraversalCase& traversal : int_traversal_cases) {
+        SCOPED_TRACE(traversal.name);
+        int_queue_clear();
+        for (std::int32_t value : traversal.pushed) {
+            ASSERT_TRUE(int_queue_push(value));
+        }
+        if (traversal.erased >= 0) {
+            ASSERT_TRUE(int_queue_erase(traversal.erased));
+        }
+        fail_alloc_reset();
+        EXPECT_EQ(int_queue_check_traversal(traversal.pushed.size() + 1), traversal.visited);
+        EXPECT_EQ(fail_alloc_count(), 0) << "a traversal allocates nothing";
+        EXPECT_TRUE(int_queue_check_contents(traversal.visited));
+    }
+}
+
+// ---- The count's limit ----------------------------------------------------
+
+// The count is a signed 32-bit value, so at INT32_MAX push and insert refuse
+// before they allocate, and the queue stays as it was. The hook stands in
+// for 2^31 nodes; the true count is put back before the contents are read.
+TEST_F(IntQueueTest, PushAndInsertRefuseAtCountLimit) {
+    ASSERT_TRUE(int_queue_push(7));
+    ASSERT_TRUE(int_queue_push(3));
+    const std::int32_t real_count = int_queue_size();
+
+    int_queue_test_set_count(INT32_MAX - 1);
+    fail_alloc_reset();
+    EXPECT_TRUE(int_queue_push(1)) << "one below the limit still takes a value";
+    EXPECT_EQ(int_queue_size(), INT32_MAX);
+    EXPECT_FALSE(int_queue_push(2));
+    EXPECT_FALSE(int_queue_insert(9)) << "would go to the head";
+    EXPECT_FALSE(int_queue_insert(0)) << "would go to the tail";
+    EXPECT_EQ(int_queue_size(), INT32_MAX);
+    EXPECT_EQ(fail_alloc_count(), 1) << "only the accepted push allocates";
+    EXPECT_EQ(int_queue_pop(), 7) << "pop still works at the limit";
+    EXPECT_EQ(int_queue_size(), INT32_MAX - 1);
+    EXPECT_TRUE(int_queue_insert(9)) << "below the limit again";
+
+    int_queue_test_set_count(real_count + 1);
+    EXPECT_TRUE(int_queue_check_contents({9, 3, 1}));
 }
 
 // ---- Random operations against a reference model --------------------------

@@ -124,8 +124,20 @@ std::string values_text(const std::vector<int>& values) {
 
 // ---- Checks ---------------------------------------------------------------
 
-// The invariants, the contents head to tail, and the same items lent by
-// queue_item_at at every position, with null just outside on both sides.
+// The items that the cursor lends, head to tail; stops after limit items so
+// that a broken list cannot make it loop.
+std::vector<void*> traversal_items(const Queue* queue, std::size_t limit) {
+    std::vector<void*> items;
+    for (const QueueNode* node = queue_first(queue); node != nullptr && items.size() < limit;
+         node = queue_next(node)) {
+        items.push_back(queue_node_item(node));
+    }
+    return items;
+}
+
+// The invariants, the contents head to tail, the same items lent by the
+// cursor and by queue_item_at at every position, with null just outside on
+// both sides.
 ::testing::AssertionResult queue_matches(const Queue* queue, const std::vector<int>& expected) {
     ::testing::AssertionResult invariants = queue_check_invariants(queue);
     if (!invariants) {
@@ -135,6 +147,9 @@ std::string values_text(const std::vector<int>& values) {
     if (values_of(items) != expected) {
         return ::testing::AssertionFailure() << "contents " << values_text(values_of(items))
                                              << ", expected " << values_text(expected);
+    }
+    if (traversal_items(queue, items.size() + 1) != items) {
+        return ::testing::AssertionFailure() << "the cursor lends other items than the nodes hold";
     }
     const std::int32_t size = queue_size(queue);
     if (size != static_cast<std::int32_t>(expected.size())) {
@@ -621,6 +636,9 @@ TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
     EXPECT_FALSE(queue_erase(nullptr, &probe));
     EXPECT_EQ(queue_pop(nullptr), nullptr);
     EXPECT_EQ(queue_item_at(nullptr, 0), nullptr);
+    EXPECT_EQ(queue_first(nullptr), nullptr);
+    EXPECT_EQ(queue_next(nullptr), nullptr);
+    EXPECT_EQ(queue_node_item(nullptr), nullptr);
     EXPECT_EQ(queue_size(nullptr), 0);
     queue_clear(nullptr);
     queue_set_compare(nullptr, compare_greater_first);
@@ -706,6 +724,74 @@ TEST_F(OrderedQueueTest, ItemAtLendsByPosition) {
     EXPECT_TRUE(queue_matches(queue, {7, 5, 3})) << "lending leaves the item queued";
     queue_clear(queue);
     EXPECT_EQ(queue_item_at(queue, 0), nullptr) << "empty queue";
+}
+
+struct TraversalCase {
+    const char* name;
+    std::vector<int> pushed;
+    int erased;  // NO_ITEM: no erase
+    std::vector<int> visited;
+};
+
+// Each erase unlinks a node at one end or inside: the cursor must follow
+// the relinked list and stop at the new tail.
+const TraversalCase traversal_cases[] = {
+    {"empty", {}, NO_ITEM, {}},
+    {"single_item", {4}, NO_ITEM, {4}},
+    {"erase_of_head", {4, 6, 8}, 4, {6, 8}},
+    {"erase_of_middle", {4, 6, 8}, 6, {4, 8}},
+    {"erase_of_tail", {4, 6, 8}, 8, {4, 6}},
+    {"erase_of_only_item", {4}, 4, {}},
+};
+
+// The cursor lends the very item pointers, head to tail, and neither
+// allocates nor calls a callback.
+TEST_F(OrderedQueueTest, CursorLendsEveryItemHeadToTailOnce) {
+    for (const TraversalCase& traversal : traversal_cases) {
+        SCOPED_TRACE(traversal.name);
+        queue_clear(queue);
+        queue_fill(queue, traversal.pushed);
+        if (traversal.erased != NO_ITEM) {
+            ASSERT_TRUE(queue_erase(queue, &traversal.erased));
+        }
+        const std::vector<void*> nodes = queue_check_items(queue);
+        call_log_reset();
+        fail_alloc_reset();
+        const std::vector<void*> lent = traversal_items(queue, traversal.pushed.size() + 1);
+        EXPECT_EQ(fail_alloc_count(), 0);
+        EXPECT_TRUE(call_log.compares.empty());
+        EXPECT_TRUE(call_log.releases.empty());
+        EXPECT_EQ(lent, nodes);
+        EXPECT_EQ(values_of(lent), traversal.visited);
+        EXPECT_TRUE(queue_matches(queue, traversal.visited)) << "lending leaves the items queued";
+    }
+}
+
+// The count is a signed 32-bit value, so at INT32_MAX push and insert refuse
+// before they allocate or compare, and the item stays with the caller (a
+// release by the queue would show as a double free below). The count field
+// stands in for 2^31 nodes; the true count is put back before any check.
+TEST_F(OrderedQueueTest, PushAndInsertRefuseAtCountLimit) {
+    queue_fill(queue, {7, 3});
+    queue->count = INT32_MAX - 1;
+    fail_alloc_reset();
+    EXPECT_TRUE(queue_push(queue, item_new(1))) << "one below the limit still takes an item";
+    EXPECT_EQ(queue_size(queue), INT32_MAX);
+    const long accepted_allocations = fail_alloc_count();
+    for (const bool insert : {false, true}) {
+        SCOPED_TRACE(insert ? "insert" : "push");
+        int* refused = item_new(5);
+        fail_alloc_reset();
+        EXPECT_FALSE(insert ? queue_insert(queue, refused) : queue_push(queue, refused));
+        EXPECT_EQ(fail_alloc_count(), 0);
+        EXPECT_EQ(queue_size(queue), INT32_MAX);
+        std::free(refused);
+    }
+    EXPECT_EQ(accepted_allocations, 2) << "the item and its node";
+    EXPECT_TRUE(call_log.compares.empty());
+    EXPECT_TRUE(call_log.releases.empty());
+    queue->count = 3;
+    EXPECT_TRUE(queue_matches(queue, {7, 3, 1}));
 }
 
 // A new CompareFn replaces the old one at once; a null one uninstalls it,

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Mutation runner: proves that the test suite notices small, plausible faults.
+
+Each mutant of mutants.py is one exact text replacement in one source file.
+The runner copies the tree (without build folders) into scratch folders, one
+per worker, builds it twice there (the ordinary build and the sanitizer
+build, so that leaks and memory errors count), checks that the unmutated
+tree passes, and then, for each mutant: applies it, rebuilds, runs the tests
+of the ordinary build and, when they all pass, those of the sanitizer build.
+A mutant that no test notices is a survivor. The mutant is undone before the
+next one, so every worker reuses its incremental builds.
+
+    tests/mutation/run.py [--jobs N] [--keep] [ID ...]
+
+Exit status 0 when every mutant chosen was killed; 1 when any survived or
+could not be applied (its exact text is not in the file exactly once, or it
+does not build); 2 for a broken baseline.
+"""
+
+import argparse
+import concurrent.futures
+import os
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+
+sys.path.insert(0, str(pathlib.Path(__file__).resolve().parent))
+from mutants import MUTANTS  # noqa: E402
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+
+# The suites that check behaviour; packaging and install tests only repeat
+# what the others prove about the code, at a much higher cost per mutant.
+EXCLUDED_TESTS = r"^(install|package|man)\."
+
+BUILDS = {
+    "plain": ["-DCMAKE_BUILD_TYPE=RelWithDebInfo", "-DQUEUE_BUILD_BENCH=OFF"],
+    "sanitize": ["-DCMAKE_BUILD_TYPE=Debug", "-DQUEUE_BUILD_BENCH=OFF",
+                 "-DQUEUE_SANITIZE=address,undefined"],
+}
+TEST_ENV = {
+    "ASAN_OPTIONS": "detect_leaks=1:abort_on_error=1",
+    "UBSAN_OPTIONS": "print_stacktrace=1:halt_on_error=1",
+}
+
+
+def run(command, cwd, env=None):
+    """Runs a command quietly; True when it succeeded."""
+    full_env = dict(os.environ, **(env or {}))
+    result = subprocess.run(command, cwd=cwd, env=full_env, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, check=False)
+    return result.returncode == 0
+
+
+def copy_tree(destination):
+    """The tracked and untracked-but-not-ignored files of the tree."""
+    listing = subprocess.run(["git", "ls-files", "-co", "--exclude-standard", "-z"], cwd=ROOT,
+                             capture_output=True, check=True).stdout
+    for name in filter(None, listing.decode().split("\0")):
+        source = ROOT / name
+        if not source.is_file():
+            continue
+        target = destination / name
+        target.parent.mkdir(parents=True, exist_ok=True)
+        shutil.copy2(source, target)
+
+
+def build(tree, name, threads):
+    return run(["cmake", "--build", str(tree / ("build-" + name)), "-j", str(threads)], tree)
+
+
+def tests_pass(tree, name, threads):
+    return run(["ctest", "--test-dir", str(tree / ("build-" + name)), "-j", str(threads),
+                "--stop-on-failure", "-E", EXCLUDED_TESTS], tree, TEST_ENV)
+
+
+def prepare(tree, threads):
+    """Configures and builds both builds; True when the unmutated tree passes."""
+    copy_tree(tree)
+    for name, flags in BUILDS.items():
+        if not run(["cmake", "-S", ".", "-B", "build-" + name, "-DQUEUE_WERROR=OFF"] + flags, tree):
+            return False
+        if not build(tree, name, threads) or not tests_pass(tree, name, threads):
+            return False
+    return True
+
+
+def try_mutant(tree, mutant, threads):
+    """'killed', 'survived' or a reason why the mutant could not be tried."""
+    path = tree / mutant["file"]
+    original = path.read_text()
+    found = original.count(mutant["text"])
+    if found != 1:
+        return "not applied: the text occurs %d times in %s" % (found, mutant["file"])
+    path.write_text(original.replace(mutant["text"], mutant["replacement"]))
+    try:
+        for name in BUILDS:
+            if not build(tree, name, threads):
+                return "not applied: it does not build"
+            if not tests_pass(tree, name, threads):
+                return "killed"
+        return "survived"
+    finally:
+        path.write_text(original)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--jobs", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 2)),
+                        help="scratch trees tried in parallel")
+    parser.add_argument("--keep", action="store_true", help="keep the scratch trees")
+    parser.add_argument("ids", nargs="*", help="mutants to try (all by default)")
+    args = parser.parse_args()
+
+    chosen = [m for m in MUTANTS if not args.ids or m["id"] in args.ids]
+    unknown = set(args.ids) - {m["id"] for m in MUTANTS}
+    if unknown:
+        print("unknown mutants: " + ", ".join(sorted(unknown)))
+        return 2
+    jobs = max(1, min(args.jobs, len(chosen)))
+    threads = max(1, (os.cpu_count() or 2) // jobs)
+
+    scratch = pathlib.Path(tempfile.mkdtemp(prefix="mutation-"))
+    trees = [scratch / ("tree%d" % n) for n in range(jobs)]
+    print("building %d scratch tree(s) in %s" % (jobs, scratch), flush=True)
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        ready = list(pool.map(lambda tree: prepare(tree, threads), trees))
+    if not all(ready):
+        print("the unmutated tree does not build or pass its tests; nothing tried")
+        return 2
+
+    # Each worker owns one tree and takes every jobs-th mutant.
+    def work(index):
+        return [(m, try_mutant(trees[index], m, threads)) for m in chosen[index::jobs]]
+
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        results = [r for batch in pool.map(work, range(jobs)) for r in batch]
+
+    failures = 0
+    for mutant, outcome in sorted(results, key=lambda r: r[0]["id"]):
+        print("%-9s %-28s %s" % (outcome.split(":")[0], mutant["id"], mutant["breaks"]))
+        if outcome != "killed":
+            failures += 1
+            print("          " + outcome)
+    print("%d mutants, %d killed, %d not killed" % (len(results), len(results) - failures,
+                                                    failures))
+    if not args.keep:
+        shutil.rmtree(scratch, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
