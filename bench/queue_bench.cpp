@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "drivers/programs.h"
 #include "int_queue/int_queue.h"
 #include "queue/ordered_queue.h"
+#include "queue/ordered_queue.hpp"
 
 namespace {
 
@@ -249,6 +251,170 @@ void bm_int_queue_clear(benchmark::State& state) {
     int_queue_clear();
 }
 
+// --- The typed facade against the same work written by hand on the C
+// interface: items made with new and deleted by the queue, a CompareFn that
+// compares two ints. Each pair differs only in the facade, so the ratio of
+// their times is its overhead. -------------------------------------------
+
+using FacadeQueue = ordered_queue::queue<std::int32_t>;
+
+std::int32_t compare_owned_ints(const void* first, const void* second) {
+    const std::int32_t a = *static_cast<const std::int32_t*>(first);
+    const std::int32_t b = *static_cast<const std::int32_t*>(second);
+    if (b < a) {
+        return 1;
+    }
+    return a < b ? -1 : 0;
+}
+
+void release_owned_int(void* item) {
+    delete static_cast<std::int32_t*>(item);
+}
+
+Queue* owned_queue_create() {
+    Queue* queue = bench_queue_create();
+    queue_set_compare(queue, compare_owned_ints);
+    queue_set_release(queue, release_owned_int);
+    return queue;
+}
+
+void owned_queue_fill(Queue* queue, std::int64_t count, std::int32_t value) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        auto* item = new std::int32_t(value < 0 ? static_cast<std::int32_t>(index) : value);
+        if (!queue_push(queue, item)) {
+            std::abort();
+        }
+    }
+}
+
+FacadeQueue facade_queue_create() {
+    FacadeQueue queue;
+    if (!queue.valid()) {
+        std::abort();
+    }
+    return queue;
+}
+
+void facade_queue_fill(FacadeQueue& queue, std::int64_t count, std::int32_t value) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        if (!queue.push(std::make_unique<std::int32_t>(value < 0 ? static_cast<std::int32_t>(index)
+                                                                 : value))) {
+            std::abort();
+        }
+    }
+}
+
+void bm_raw_owned_push(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    Queue* queue = owned_queue_create();
+    for (auto _ : state) {
+        owned_queue_fill(queue, n, -1);
+        state.PauseTiming();
+        queue_clear(queue);
+        state.ResumeTiming();
+    }
+    report_items(state, n);
+    queue_destroy(queue);
+}
+
+void bm_facade_push(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    FacadeQueue queue = facade_queue_create();
+    for (auto _ : state) {
+        facade_queue_fill(queue, n, -1);
+        state.PauseTiming();
+        queue.clear();
+        state.ResumeTiming();
+    }
+    report_items(state, n);
+}
+
+void bm_raw_owned_pop(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    Queue* queue = owned_queue_create();
+    for (auto _ : state) {
+        state.PauseTiming();
+        owned_queue_fill(queue, n, -1);
+        state.ResumeTiming();
+        for (std::int64_t index = 0; index < n; ++index) {
+            release_owned_int(queue_pop(queue));
+        }
+    }
+    report_items(state, n);
+    queue_destroy(queue);
+}
+
+void bm_facade_pop(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    FacadeQueue queue = facade_queue_create();
+    for (auto _ : state) {
+        state.PauseTiming();
+        facade_queue_fill(queue, n, -1);
+        state.ResumeTiming();
+        for (std::int64_t index = 0; index < n; ++index) {
+            benchmark::DoNotOptimize(queue.pop());
+        }
+    }
+    report_items(state, n);
+}
+
+// n items of 2, then a new 1 per iteration, which passes all n and stops at
+// the 1s gathered behind them, as in bm_queue_insert; here each 1 is an
+// item of its own, made with new and kept by the queue.
+void bm_raw_owned_insert(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    Queue* queue = owned_queue_create();
+    owned_queue_fill(queue, n, 2);
+    for (auto _ : state) {
+        auto* item = new std::int32_t(1);
+        if (!queue_insert(queue, item)) {
+            delete item;
+        }
+    }
+    report_items(state, n);
+    queue_destroy(queue);
+}
+
+void bm_facade_insert(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    FacadeQueue queue = facade_queue_create();
+    facade_queue_fill(queue, n, 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(queue.insert(std::make_unique<std::int32_t>(1)));
+    }
+    report_items(state, n);
+}
+
+// One pass over n items, reading each.
+void bm_raw_owned_traverse(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    Queue* queue = owned_queue_create();
+    owned_queue_fill(queue, n, -1);
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const QueueNode* node = queue_first(queue); node != nullptr; node = queue_next(node)) {
+            sum += *static_cast<const std::int32_t*>(queue_node_item(node));
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    report_items(state, n);
+    queue_destroy(queue);
+}
+
+void bm_facade_traverse(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    FacadeQueue queue = facade_queue_create();
+    facade_queue_fill(queue, n, -1);
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (std::int32_t value : queue) {
+            sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    report_items(state, n);
+}
+
 // Constant-time operations from 1,000 to 1,000,000 items.
 constexpr std::int64_t kFlatLow = 1000;
 constexpr std::int64_t kFlatHigh = 1000000;
@@ -289,5 +455,15 @@ BENCHMARK(bm_int_queue_item_at_tail)
     ->Range(kWalkLow, kWalkHigh)
     ->Complexity(benchmark::oN);
 BENCHMARK(bm_int_queue_clear)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
+
+// The facade and its hand-written twin, side by side.
+BENCHMARK(bm_raw_owned_push)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_facade_push)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_raw_owned_pop)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_facade_pop)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_raw_owned_insert)->RangeMultiplier(100)->Range(kWalkLow, kWalkHigh);
+BENCHMARK(bm_facade_insert)->RangeMultiplier(100)->Range(kWalkLow, kWalkHigh);
+BENCHMARK(bm_raw_owned_traverse)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_facade_traverse)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
 
 BENCHMARK_MAIN();

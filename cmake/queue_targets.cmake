@@ -32,8 +32,8 @@ function(queue_add_library name)
     target_include_directories(${variant} PUBLIC
       $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
     target_link_libraries(${variant} PRIVATE $<BUILD_INTERFACE:project_warnings>)
-    set_target_properties(${variant} PROPERTIES C_VISIBILITY_PRESET hidden
-                          CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    set_target_properties(${variant} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                          VISIBILITY_INLINES_HIDDEN ON)
   endforeach()
   add_library(ordered_queue::${name} ALIAS ${installed})
   install(TARGETS ${installed} EXPORT ordered_queue-targets
