@@ -43,7 +43,8 @@ void run_command(TaskQueue& tasks, const std::string& line) {
         if (tasks.insert(std::move(item))) {
             std::cout << "added: " << tasks.size() << " to do\n";
         } else {
-            std::cout << "not added: " << item->name << '\n';  // refused, still ours
+            // Refused, so insert did not move from it: the task is still ours.
+            std::cout << "not added: " << item->name << '\n';  // NOLINT(bugprone-use-after-move)
         }
     } else if (command == '-' && words >> task.priority) {
         const bool dropped = tasks.erase(task);

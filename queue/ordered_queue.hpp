@@ -75,7 +75,9 @@ class queue {
             node_ = queue_next(node_);
             return *this;
         }
-        const_iterator operator++(int) noexcept {
+        // The standard iterators' form, a plain value: a const one would
+        // only stop it from being moved.
+        const_iterator operator++(int) noexcept {  // NOLINT(cert-dcl21-cpp)
             const_iterator before = *this;
             node_ = queue_next(node_);
             return before;
@@ -118,7 +120,7 @@ class queue {
     }
 
     // False when creation failed or the queue was moved from.
-    bool valid() const noexcept {
+    [[nodiscard]] bool valid() const noexcept {
         return raw_ != nullptr;
     }
     explicit operator bool() const noexcept {
@@ -148,23 +150,23 @@ class queue {
     void clear() noexcept {
         queue_clear(raw_);
     }
-    size_type size() const noexcept {
+    [[nodiscard]] size_type size() const noexcept {
         return queue_size(raw_);
     }
-    bool empty() const noexcept {
+    [[nodiscard]] bool empty() const noexcept {
         return queue_size(raw_) == 0;
     }
 
-    const_iterator begin() const noexcept {
+    [[nodiscard]] const_iterator begin() const noexcept {
         return const_iterator(queue_first(raw_));
     }
-    const_iterator end() const noexcept {
+    [[nodiscard]] const_iterator end() const noexcept {
         return const_iterator();
     }
-    const_iterator cbegin() const noexcept {
+    [[nodiscard]] const_iterator cbegin() const noexcept {
         return begin();
     }
-    const_iterator cend() const noexcept {
+    [[nodiscard]] const_iterator cend() const noexcept {
         return end();
     }
 

@@ -203,10 +203,13 @@ TEST_F(FacadeTest, FailedCreationActsAsTheNullQueue) {
     fail_alloc_reset();
     EXPECT_FALSE(queue.valid());
     EXPECT_FALSE(static_cast<bool>(queue));
+    // A refusal does not move from the item, which is what is tested here.
+    // NOLINTBEGIN(bugprone-use-after-move)
     EXPECT_FALSE(queue.push(std::move(item)));
     EXPECT_FALSE(queue.insert(std::move(item)));
     ASSERT_NE(item, nullptr);
     EXPECT_FALSE(queue.erase(*item));
+    // NOLINTEND(bugprone-use-after-move)
     EXPECT_EQ(queue.pop(), nullptr);
     queue.clear();
     EXPECT_EQ(queue.size(), 0);
@@ -221,16 +224,19 @@ TEST_F(FacadeTest, MovesHandTheQueueOver) {
     TrackedQueue first;
     ASSERT_TRUE(first.push(tracked(1)));
     ASSERT_TRUE(first.push(tracked(2)));
+    // The moved-from state is what is tested here.
+    // NOLINTBEGIN(bugprone-use-after-move, clang-analyzer-cplusplus.Move)
     TrackedQueue second(std::move(first));
-    EXPECT_FALSE(first.valid());  // NOLINT(bugprone-use-after-move): the moved-from state is tested
-    EXPECT_EQ(first.size(), 0);   // NOLINT(bugprone-use-after-move)
+    EXPECT_FALSE(first.valid());
+    EXPECT_EQ(first.size(), 0);
     EXPECT_TRUE(holds(second, {1, 2}));
 
     TrackedQueue third;
     ASSERT_TRUE(third.push(tracked(9)));
     third = std::move(second);
     EXPECT_TRUE(holds(third, {1, 2})) << "9 deleted, 1 and 2 taken over";
-    EXPECT_FALSE(second.valid());  // NOLINT(bugprone-use-after-move)
+    EXPECT_FALSE(second.valid());
+    // NOLINTEND(bugprone-use-after-move, clang-analyzer-cplusplus.Move)
     auto& alias = third;
     third = std::move(alias);
     EXPECT_TRUE(holds(third, {1, 2})) << "a move onto itself changes nothing";

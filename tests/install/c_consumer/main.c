@@ -31,7 +31,7 @@ static int32_t* cell_create(int32_t value) {
 
 static bool check(bool ok, const char* what) {
     if (!ok) {
-        fprintf(stderr, "queue_c_consumer: wrong result: %s\n", what);
+        (void)fprintf(stderr, "queue_c_consumer: wrong result: %s\n", what);
     }
     return ok;
 }

@@ -51,7 +51,8 @@ int main() {
     }
     ok = check(*by_length.begin() == "fig", "a comparator of one's own") && ok;
     ordered_queue::queue<std::string, ShorterFirst> moved(std::move(by_length));
-    ok = check(!by_length.valid() && moved.size() == 3 && by_length.pop() == nullptr,  // NOLINT
+    // NOLINTNEXTLINE(bugprone-use-after-move, clang-analyzer-cplusplus.Move): tested
+    ok = check(!by_length.valid() && moved.size() == 3 && by_length.pop() == nullptr,
                "a moved-from queue is a null queue") &&
          ok;
     return ok ? EXIT_SUCCESS : EXIT_FAILURE;
