@@ -254,7 +254,12 @@ void bm_int_queue_clear(benchmark::State& state) {
 // --- The typed facade against the same work written by hand on the C
 // interface: items made with new and deleted by the queue, a CompareFn that
 // compares two ints. Each pair differs only in the facade, so the ratio of
-// their times is its overhead. -------------------------------------------
+// their times is its overhead. The timed work of each is one function kept
+// out of line (the owned_ and facade_ helpers below), so that a callgrind
+// run can also count its instructions per call, which the machine's load
+// does not move: bench/README.md has the command, with one --toggle-collect
+// per helper.
+// -----------------------------------------------------------------------
 
 using FacadeQueue = ordered_queue::queue<std::int32_t>;
 
@@ -278,15 +283,6 @@ Queue* owned_queue_create() {
     return queue;
 }
 
-void owned_queue_fill(Queue* queue, std::int64_t count, std::int32_t value) {
-    for (std::int64_t index = 0; index < count; ++index) {
-        auto* item = new std::int32_t(value < 0 ? static_cast<std::int32_t>(index) : value);
-        if (!queue_push(queue, item)) {
-            std::abort();
-        }
-    }
-}
-
 FacadeQueue facade_queue_create() {
     FacadeQueue queue;
     if (!queue.valid()) {
@@ -295,7 +291,17 @@ FacadeQueue facade_queue_create() {
     return queue;
 }
 
-void facade_queue_fill(FacadeQueue& queue, std::int64_t count, std::int32_t value) {
+// Pushes count new items: value, or 0 to count - 1 when value is negative.
+[[gnu::noinline]] void owned_push_all(Queue* queue, std::int64_t count, std::int32_t value) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        auto* item = new std::int32_t(value < 0 ? static_cast<std::int32_t>(index) : value);
+        if (!queue_push(queue, item)) {
+            std::abort();
+        }
+    }
+}
+
+[[gnu::noinline]] void facade_push_all(FacadeQueue& queue, std::int64_t count, std::int32_t value) {
     for (std::int64_t index = 0; index < count; ++index) {
         if (!queue.push(std::make_unique<std::int32_t>(value < 0 ? static_cast<std::int32_t>(index)
                                                                  : value))) {
@@ -304,11 +310,55 @@ void facade_queue_fill(FacadeQueue& queue, std::int64_t count, std::int32_t valu
     }
 }
 
+// Pops count items and deletes each.
+[[gnu::noinline]] void owned_pop_all(Queue* queue, std::int64_t count) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        release_owned_int(queue_pop(queue));
+    }
+}
+
+[[gnu::noinline]] void facade_pop_all(FacadeQueue& queue, std::int64_t count) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        benchmark::DoNotOptimize(queue.pop());
+    }
+}
+
+// Inserts one new item of the value.
+[[gnu::noinline]] bool owned_insert_one(Queue* queue, std::int32_t value) {
+    auto* item = new std::int32_t(value);
+    if (queue_insert(queue, item)) {
+        return true;
+    }
+    delete item;
+    return false;
+}
+
+[[gnu::noinline]] bool facade_insert_one(FacadeQueue& queue, std::int32_t value) {
+    return queue.insert(std::make_unique<std::int32_t>(value));
+}
+
+// One pass, reading every item.
+[[gnu::noinline]] std::int64_t owned_sum(const Queue* queue) {
+    std::int64_t sum = 0;
+    for (const QueueNode* node = queue_first(queue); node != nullptr; node = queue_next(node)) {
+        sum += *static_cast<const std::int32_t*>(queue_node_item(node));
+    }
+    return sum;
+}
+
+[[gnu::noinline]] std::int64_t facade_sum(const FacadeQueue& queue) {
+    std::int64_t sum = 0;
+    for (std::int32_t value : queue) {
+        sum += value;
+    }
+    return sum;
+}
+
 void bm_raw_owned_push(benchmark::State& state) {
     const std::int64_t n = state.range(0);
     Queue* queue = owned_queue_create();
     for (auto _ : state) {
-        owned_queue_fill(queue, n, -1);
+        owned_push_all(queue, n, -1);
         state.PauseTiming();
         queue_clear(queue);
         state.ResumeTiming();
@@ -321,7 +371,7 @@ void bm_facade_push(benchmark::State& state) {
     const std::int64_t n = state.range(0);
     FacadeQueue queue = facade_queue_create();
     for (auto _ : state) {
-        facade_queue_fill(queue, n, -1);
+        facade_push_all(queue, n, -1);
         state.PauseTiming();
         queue.clear();
         state.ResumeTiming();
@@ -334,11 +384,9 @@ void bm_raw_owned_pop(benchmark::State& state) {
     Queue* queue = owned_queue_create();
     for (auto _ : state) {
         state.PauseTiming();
-        owned_queue_fill(queue, n, -1);
+        owned_push_all(queue, n, -1);
         state.ResumeTiming();
-        for (std::int64_t index = 0; index < n; ++index) {
-            release_owned_int(queue_pop(queue));
-        }
+        owned_pop_all(queue, n);
     }
     report_items(state, n);
     queue_destroy(queue);
@@ -349,11 +397,9 @@ void bm_facade_pop(benchmark::State& state) {
     FacadeQueue queue = facade_queue_create();
     for (auto _ : state) {
         state.PauseTiming();
-        facade_queue_fill(queue, n, -1);
+        facade_push_all(queue, n, -1);
         state.ResumeTiming();
-        for (std::int64_t index = 0; index < n; ++index) {
-            benchmark::DoNotOptimize(queue.pop());
-        }
+        facade_pop_all(queue, n);
     }
     report_items(state, n);
 }
@@ -364,12 +410,9 @@ void bm_facade_pop(benchmark::State& state) {
 void bm_raw_owned_insert(benchmark::State& state) {
     const std::int64_t n = state.range(0);
     Queue* queue = owned_queue_create();
-    owned_queue_fill(queue, n, 2);
+    owned_push_all(queue, n, 2);
     for (auto _ : state) {
-        auto* item = new std::int32_t(1);
-        if (!queue_insert(queue, item)) {
-            delete item;
-        }
+        benchmark::DoNotOptimize(owned_insert_one(queue, 1));
     }
     report_items(state, n);
     queue_destroy(queue);
@@ -378,24 +421,19 @@ void bm_raw_owned_insert(benchmark::State& state) {
 void bm_facade_insert(benchmark::State& state) {
     const std::int64_t n = state.range(0);
     FacadeQueue queue = facade_queue_create();
-    facade_queue_fill(queue, n, 2);
+    facade_push_all(queue, n, 2);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(queue.insert(std::make_unique<std::int32_t>(1)));
+        benchmark::DoNotOptimize(facade_insert_one(queue, 1));
     }
     report_items(state, n);
 }
 
-// One pass over n items, reading each.
 void bm_raw_owned_traverse(benchmark::State& state) {
     const std::int64_t n = state.range(0);
     Queue* queue = owned_queue_create();
-    owned_queue_fill(queue, n, -1);
+    owned_push_all(queue, n, -1);
     for (auto _ : state) {
-        std::int64_t sum = 0;
-        for (const QueueNode* node = queue_first(queue); node != nullptr; node = queue_next(node)) {
-            sum += *static_cast<const std::int32_t*>(queue_node_item(node));
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(owned_sum(queue));
     }
     report_items(state, n);
     queue_destroy(queue);
@@ -404,13 +442,9 @@ void bm_raw_owned_traverse(benchmark::State& state) {
 void bm_facade_traverse(benchmark::State& state) {
     const std::int64_t n = state.range(0);
     FacadeQueue queue = facade_queue_create();
-    facade_queue_fill(queue, n, -1);
+    facade_push_all(queue, n, -1);
     for (auto _ : state) {
-        std::int64_t sum = 0;
-        for (std::int32_t value : queue) {
-            sum += value;
-        }
-        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(facade_sum(queue));
     }
     report_items(state, n);
 }
