@@ -10,8 +10,8 @@ failed=0
 # headers, which is no finding.
 drop_counts() { grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; }
 
-mapfile -t formatted < <(find queue int_queue drivers tests bench fuzz -type f \
-    \( -name '*.cpp' -o -name '*.h' \) 2>/dev/null | LC_ALL=C sort)
+mapfile -t formatted < <(find queue int_queue drivers tests bench fuzz examples -type f \
+    \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.c' \) 2>/dev/null | LC_ALL=C sort)
 unformatted=()
 for file in "${formatted[@]}"; do
     if ! clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then
@@ -44,9 +44,9 @@ if ! cmake --preset lint >"$build/configure.log" 2>&1; then
 fi
 
 # Every source of the project's own must be compiled by a target, or
-# clang-tidy never sees it; the install test's consumer comes after.
-mapfile -t analysed < <(find queue int_queue drivers tests bench fuzz -type f -name '*.cpp' \
-    -not -path 'tests/install/consumer/*' | LC_ALL=C sort)
+# clang-tidy never sees it; the install test's consumers come after.
+mapfile -t analysed < <(find queue int_queue drivers tests bench fuzz examples -type f -name '*.cpp' \
+    -not -path 'tests/install/*' | LC_ALL=C sort)
 tidy_failed=0
 for file in "${analysed[@]}"; do
     if ! grep -qF "\"file\": \"$PWD/$file\"" "$build/compile_commands.json"; then
@@ -68,12 +68,20 @@ if ((tidy_failed)); then
 fi
 # The install test's consumer stands outside the build; it sees the headers
 # as an installed tree would.
-clang-tidy --quiet --warnings-as-errors='*' tests/install/consumer/main.cpp -- -std=c++17 -I. \
-    2>&1 | drop_counts || tidy_failed=1
+# The C consumer is analysed as C11.
+consumers=(tests/install/consumer/*.cpp tests/install/c_consumer/*.c)
+for consumer in tests/install/consumer/*.cpp; do
+    clang-tidy --quiet --warnings-as-errors='*' "$consumer" -- -std=c++17 -I. 2>&1 |
+        drop_counts || tidy_failed=1
+done
+for consumer in tests/install/c_consumer/*.c; do
+    clang-tidy --quiet --warnings-as-errors='*' "$consumer" -- -std=c11 -I. 2>&1 |
+        drop_counts || tidy_failed=1
+done
 if ((tidy_failed)); then
     echo "clang-tidy: findings above"
     failed=1
 else
-    echo "clang-tidy: $((${#analysed[@]} + 1)) files clean, with the headers they include"
+    echo "clang-tidy: $((${#analysed[@]} + ${#consumers[@]})) files clean, with the headers they include"
 fi
 exit $failed

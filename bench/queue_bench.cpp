@@ -11,10 +11,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 
 #include "drivers/boxed_int_item.h"
 #include "int_queue/int_queue.h"
 #include "queue/ordered_queue.h"
+#include "queue/ordered_queue.hpp"
 
 namespace {
 
@@ -284,6 +286,204 @@ void bm_int_queue_traverse(benchmark::State& state) {
     int_queue_clear();
 }
 
+// --- The typed facade against the same work written by hand on the C
+// interface: items made with new and deleted by the queue, a CompareFn that
+// compares two ints. Each pair differs only in the facade, so the ratio of
+// their times is its overhead. The timed work of each is one function kept
+// out of line (the owned_ and facade_ helpers below), so that a callgrind
+// run can also count its instructions per call, which the machine's load
+// does not move: bench/README.md has the command, with one --toggle-collect
+// per helper.
+// -----------------------------------------------------------------------
+
+using FacadeQueue = ordered_queue::queue<std::int32_t>;
+
+std::int32_t compare_owned_ints(const void* first, const void* second) {
+    const std::int32_t a = *static_cast<const std::int32_t*>(first);
+    const std::int32_t b = *static_cast<const std::int32_t*>(second);
+    if (b < a) {
+        return 1;
+    }
+    return a < b ? -1 : 0;
+}
+
+void release_owned_int(void* item) {
+    delete static_cast<std::int32_t*>(item);
+}
+
+Queue* owned_queue_create() {
+    Queue* queue = bench_queue_create();
+    queue_set_compare(queue, compare_owned_ints);
+    queue_set_release(queue, release_owned_int);
+    return queue;
+}
+
+FacadeQueue facade_queue_create() {
+    FacadeQueue queue;
+    if (!queue.valid()) {
+        std::abort();
+    }
+    return queue;
+}
+
+// Pushes count new items: value, or 0 to count - 1 when value is negative.
+[[gnu::noinline]] void owned_push_all(Queue* queue, std::int64_t count, std::int32_t value) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        auto* item = new std::int32_t(value < 0 ? static_cast<std::int32_t>(index) : value);
+        if (!queue_push(queue, item)) {
+            std::abort();
+        }
+    }
+}
+
+[[gnu::noinline]] void facade_push_all(FacadeQueue& queue, std::int64_t count, std::int32_t value) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        if (!queue.push(std::make_unique<std::int32_t>(value < 0 ? static_cast<std::int32_t>(index)
+                                                                 : value))) {
+            std::abort();
+        }
+    }
+}
+
+// Pops count items and deletes each.
+[[gnu::noinline]] void owned_pop_all(Queue* queue, std::int64_t count) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        release_owned_int(queue_pop(queue));
+    }
+}
+
+[[gnu::noinline]] void facade_pop_all(FacadeQueue& queue, std::int64_t count) {
+    for (std::int64_t index = 0; index < count; ++index) {
+        benchmark::DoNotOptimize(queue.pop());
+    }
+}
+
+// Inserts one new item of the value.
+[[gnu::noinline]] bool owned_insert_one(Queue* queue, std::int32_t value) {
+    auto* item = new std::int32_t(value);
+    if (queue_insert(queue, item)) {
+        return true;
+    }
+    delete item;
+    return false;
+}
+
+[[gnu::noinline]] bool facade_insert_one(FacadeQueue& queue, std::int32_t value) {
+    return queue.insert(std::make_unique<std::int32_t>(value));
+}
+
+// One pass, reading every item.
+[[gnu::noinline]] std::int64_t owned_sum(const Queue* queue) {
+    std::int64_t sum = 0;
+    for (const QueueNode* node = queue_first(queue); node != nullptr; node = queue_next(node)) {
+        sum += *static_cast<const std::int32_t*>(queue_node_item(node));
+    }
+    return sum;
+}
+
+[[gnu::noinline]] std::int64_t facade_sum(const FacadeQueue& queue) {
+    std::int64_t sum = 0;
+    for (std::int32_t value : queue) {
+        sum += value;
+    }
+    return sum;
+}
+
+void bm_raw_owned_push(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    Queue* queue = owned_queue_create();
+    for (auto _ : state) {
+        owned_push_all(queue, n, -1);
+        state.PauseTiming();
+        queue_clear(queue);
+        state.ResumeTiming();
+    }
+    report_items(state, n);
+    queue_destroy(queue);
+}
+
+void bm_facade_push(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    FacadeQueue queue = facade_queue_create();
+    for (auto _ : state) {
+        facade_push_all(queue, n, -1);
+        state.PauseTiming();
+        queue.clear();
+        state.ResumeTiming();
+    }
+    report_items(state, n);
+}
+
+void bm_raw_owned_pop(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    Queue* queue = owned_queue_create();
+    for (auto _ : state) {
+        state.PauseTiming();
+        owned_push_all(queue, n, -1);
+        state.ResumeTiming();
+        owned_pop_all(queue, n);
+    }
+    report_items(state, n);
+    queue_destroy(queue);
+}
+
+void bm_facade_pop(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    FacadeQueue queue = facade_queue_create();
+    for (auto _ : state) {
+        state.PauseTiming();
+        facade_push_all(queue, n, -1);
+        state.ResumeTiming();
+        facade_pop_all(queue, n);
+    }
+    report_items(state, n);
+}
+
+// n items of 2, then a new 1 per iteration, which passes all n and stops at
+// the 1s gathered behind them, as in bm_queue_insert; here each 1 is an
+// item of its own, made with new and kept by the queue.
+void bm_raw_owned_insert(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    Queue* queue = owned_queue_create();
+    owned_push_all(queue, n, 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(owned_insert_one(queue, 1));
+    }
+    report_items(state, n);
+    queue_destroy(queue);
+}
+
+void bm_facade_insert(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    FacadeQueue queue = facade_queue_create();
+    facade_push_all(queue, n, 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(facade_insert_one(queue, 1));
+    }
+    report_items(state, n);
+}
+
+void bm_raw_owned_traverse(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    Queue* queue = owned_queue_create();
+    owned_push_all(queue, n, -1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(owned_sum(queue));
+    }
+    report_items(state, n);
+    queue_destroy(queue);
+}
+
+void bm_facade_traverse(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    FacadeQueue queue = facade_queue_create();
+    facade_push_all(queue, n, -1);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(facade_sum(queue));
+    }
+    report_items(state, n);
+}
+
 // Constant-time operations from 1,000 to 1,000,000 items.
 constexpr std::int64_t kFlatLow = 1000;
 constexpr std::int64_t kFlatHigh = 1000000;
@@ -332,5 +532,15 @@ BENCHMARK(bm_int_queue_traverse)
     ->RangeMultiplier(10)
     ->Range(kFlatLow, kFlatHigh)
     ->Complexity(benchmark::oN);
+
+// The facade and its hand-written twin, side by side.
+BENCHMARK(bm_raw_owned_push)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_facade_push)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_raw_owned_pop)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_facade_pop)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_raw_owned_insert)->RangeMultiplier(100)->Range(kWalkLow, kWalkHigh);
+BENCHMARK(bm_facade_insert)->RangeMultiplier(100)->Range(kWalkLow, kWalkHigh);
+BENCHMARK(bm_raw_owned_traverse)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+BENCHMARK(bm_facade_traverse)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
 
 BENCHMARK_MAIN();

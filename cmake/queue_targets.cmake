@@ -1,5 +1,49 @@
-# Target-defining functions shared by every folder, so that each target gets
-# the project's warnings and install rules in one way.
+# Functions that define the project's targets, so that every library and
+# every program is declared the same way, with the project's warnings and
+# install rules, in one call of its folder.
+include_guard(GLOBAL)
+include(GNUInstallDirs)
+
+# queue_add_library(NAME SOURCES source... HEADERS header...)
+#
+# Defines the library NAME from its sources, with the project's warnings and
+# hidden symbols: only the declarations that the headers mark for export are
+# visible outside a shared build. The in-tree target NAME is always static,
+# so the programs and tests that link it stay self-contained executables
+# (and the tests' allocation wrapper sees every malloc of the library). The
+# installed variant follows BUILD_SHARED_LIBS: the static NAME itself, or a
+# shared NAME_shared of the same sources, built as libNAME.so with the
+# project's version and its major number as SOVERSION. Either is installed
+# and exported as ordered_queue::NAME. The headers go to the include folder
+# of the same name as the library's source folder (include/queue/ for
+# queue/), the path that the code includes them by.
+function(queue_add_library name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;HEADERS")
+  set(variants ${name})
+  set(installed ${name})
+  if(BUILD_SHARED_LIBS)
+    set(installed ${name}_shared)
+    list(APPEND variants ${installed})
+    add_library(${installed} SHARED ${arg_SOURCES})
+    set_target_properties(${installed} PROPERTIES OUTPUT_NAME ${name} EXPORT_NAME ${name}
+                          VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+  endif()
+  add_library(${name} STATIC ${arg_SOURCES})
+  foreach(variant IN LISTS variants)
+    target_include_directories(${variant} PUBLIC
+      $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+    target_link_libraries(${variant} PRIVATE $<BUILD_INTERFACE:project_warnings>)
+    set_target_properties(${variant} PROPERTIES CXX_VISIBILITY_PRESET hidden
+                          VISIBILITY_INLINES_HIDDEN ON)
+  endforeach()
+  add_library(ordered_queue::${name} ALIAS ${installed})
+  install(TARGETS ${installed} EXPORT ordered_queue-targets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  install(FILES ${arg_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+endfunction()
 
 # queue_add_program(NAME SOURCES source... [LIBRARIES library...]
 #                   [DEFINITIONS definition...] [INSTALL])

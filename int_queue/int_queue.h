@@ -9,34 +9,59 @@
 // answer -1 when they have none. The single instance is empty at program
 // start by static zero initialisation and needs no set-up; nothing here
 // prints or exits.
+//
+// Like ordered_queue.h, the header is C11 and C++17 alike, every operation
+// has C linkage, and only what is marked INT_QUEUE_API is exported from the
+// shared library.
 #ifndef INT_QUEUE_H
 #define INT_QUEUE_H
 
+// <stdint.h> gives int32_t in both languages; <cstdint> keeps std::int32_t
+// at hand for the C++ callers that take it from here.
+#include <stdint.h>  // NOLINT(modernize-deprecated-headers): the header is C as well
+#ifdef __cplusplus
 #include <cstdint>
+#else
+#include <stdbool.h>
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define INT_QUEUE_API __attribute__((visibility("default")))
+#else
+#define INT_QUEUE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// C spells the record as a typedef and empty parameter lists as (void);
+// C++ accepts both.
+// NOLINTBEGIN(modernize-use-using, modernize-redundant-void-arg)
 
 // A node of the list, opaque to callers: they reach it only through the
 // traversal below.
-struct IntNode;
+typedef struct IntNode IntNode;
 
 // Appends at the tail. 0 for a negative value, no memory, or a count
 // already at INT32_MAX; then unchanged.
-bool int_queue_push(std::int32_t value);
+INT_QUEUE_API bool int_queue_push(int32_t value);
 
 // Links the value in front of the first stored value that is less than or
 // equal to it, so equal values pop newest first. 0 for a negative value, no
 // memory, or a count already at INT32_MAX; then unchanged.
-bool int_queue_insert(std::int32_t value);
+INT_QUEUE_API bool int_queue_insert(int32_t value);
 
 // Removes the head and returns its value; -1 when the queue is empty.
-std::int32_t int_queue_pop();
+INT_QUEUE_API int32_t int_queue_pop(void);
 
 // Removes every node holding exactly this value. 1 when anything was
 // removed, else 0 (always 0 for a negative value).
-bool int_queue_erase(std::int32_t value);
+INT_QUEUE_API bool int_queue_erase(int32_t value);
 
 // The value at index (0 is the head), queue unchanged; -1 outside
 // 0 to size - 1.
-std::int32_t int_queue_item_at(std::int32_t index);
+INT_QUEUE_API int32_t int_queue_item_at(int32_t index);
 
 // Traversal in one pass, head to tail:
 //     for (const IntNode* node = int_queue_first(); node != nullptr;
@@ -45,18 +70,24 @@ std::int32_t int_queue_item_at(std::int32_t index);
 // nothing may push, insert, pop, erase or clear while a traversal is under way.
 
 // The head node; null when the queue is empty.
-const IntNode* int_queue_first();
+INT_QUEUE_API const IntNode* int_queue_first(void);
 
 // The node after `node`; null after the tail or for a null node.
-const IntNode* int_queue_next(const IntNode* node);
+INT_QUEUE_API const IntNode* int_queue_next(const IntNode* node);
 
 // The value of `node`; -1 for a null node.
-std::int32_t int_queue_node_value(const IntNode* node);
+INT_QUEUE_API int32_t int_queue_node_value(const IntNode* node);
 
 // The node count, without a walk.
-std::int32_t int_queue_size();
+INT_QUEUE_API int32_t int_queue_size(void);
 
 // Releases every node; the queue is as at program start and stays usable.
-void int_queue_clear();
+INT_QUEUE_API void int_queue_clear(void);
+
+// NOLINTEND(modernize-use-using, modernize-redundant-void-arg)
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

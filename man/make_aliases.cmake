@@ -4,7 +4,7 @@
 # An alias is a one-line page, DIR/aliases/man3/<name>.3, that sources its
 # page (".so man3/<page>"); man(1) follows it. A name that is a page of its
 # own, or the page's own name, gets no alias; a name claimed by two pages, or
-# one that is not an identifier, fails the build.
+# one that is not a C or C++ name, fails the build.
 cmake_minimum_required(VERSION 3.25)
 
 set(alias_dir ${output}/aliases/man3)
@@ -51,8 +51,10 @@ foreach(page IN LISTS pages)
   string(REPLACE "," ";" names "${names}")
   foreach(name IN LISTS names)
     string(STRIP "${name}" name)
-    if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
-      message(FATAL_ERROR "${page}: '${name}' on the NAME line is not an identifier")
+    # C names, and C++ names qualified by their namespace (man-db finds
+    # ordered_queue::queue as it finds a Perl module's page).
+    if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*(::[A-Za-z_][A-Za-z0-9_]*)*$")
+      message(FATAL_ERROR "${page}: '${name}' on the NAME line is not a C or C++ name")
     endif()
     if(name IN_LIST page_names)
       continue()

@@ -64,6 +64,11 @@ Queue* queue_create() {
     return queue;
 }
 
+void queue_destroy(Queue* queue) {
+    queue_clear(queue);
+    std::free(queue);
+}
+
 void queue_clear(Queue* queue) {
     if (queue == nullptr) {
         return;

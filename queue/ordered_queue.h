@@ -14,18 +14,46 @@
 // item stays with the caller. Every operation accepts a null queue pointer
 // and then changes nothing and reports failure or emptiness, so a program can
 // carry on after queue_create failed. Nothing here prints or exits.
+//
+// The header is C11 and C++17 alike: every operation has C linkage, so the
+// library serves C callers and foreign-function interfaces as well as C++.
+// Only what is marked ORDERED_QUEUE_API is exported from the shared library.
 #ifndef ORDERED_QUEUE_H
 #define ORDERED_QUEUE_H
 
+// <stdint.h> gives int32_t in both languages; <cstdint> keeps std::int32_t
+// at hand for the C++ callers that take it from here.
+#include <stdint.h>  // NOLINT(modernize-deprecated-headers): the header is C as well
+#ifdef __cplusplus
 #include <cstdint>
+#else
+#include <stdbool.h>
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define ORDERED_QUEUE_API __attribute__((visibility("default")))
+#else
+#define ORDERED_QUEUE_API
+#endif
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// C spells the records and callbacks as typedefs and empty parameter lists
+// as (void); C++ accepts both.
+// NOLINTBEGIN(modernize-use-using, modernize-redundant-void-arg)
 
 // Positive: first ranks ahead of second (nearer the head); zero: equal;
 // negative: first ranks behind. The queue passes a queued item first and
 // the caller's new item or probe second.
-using CompareFn = std::int32_t (*)(const void* first, const void* second);
+typedef int32_t (*CompareFn)(const void* first, const void* second);
 
 // Releases an item and everything it owns.
-using ReleaseFn = void (*)(void* item);
+typedef void (*ReleaseFn)(void* item);
+
+typedef struct QueueNode QueueNode;
+typedef struct Queue Queue;
 
 struct QueueNode {
     void* item;       // exactly as handed in; never null
@@ -37,42 +65,46 @@ struct Queue {
     QueueNode* tail;  // last node; null when empty
     ReleaseFn release;
     CompareFn compare;
-    std::int32_t count;
+    int32_t count;
 };
 
 // A new empty queue with no callbacks; null when the record cannot be
-// allocated. The owner frees the record with std::free after queue_clear.
-Queue* queue_create();
+// allocated. End its life with queue_destroy (or queue_clear, then free).
+ORDERED_QUEUE_API Queue* queue_create(void);
 
-// Releases every item (ReleaseFn, else std::free) and node, head to tail.
+// queue_clear, then the record is freed; the pointer is dead afterwards.
+// A null queue is ignored.
+ORDERED_QUEUE_API void queue_destroy(Queue* queue);
+
+// Releases every item (ReleaseFn, else free) and node, head to tail.
 // Keeps both callbacks and the record, so the queue is usable at once.
-void queue_clear(Queue* queue);
+ORDERED_QUEUE_API void queue_clear(Queue* queue);
 
 // Appends at the tail whatever the item's rank; never calls the CompareFn.
 // 1: the queue owns the item. 0 (null queue or item, no memory, or count
 // already INT32_MAX): unchanged, the caller keeps the item.
-bool queue_push(Queue* queue, void* item);
+ORDERED_QUEUE_API bool queue_push(Queue* queue, void* item);
 
 // Removes the head and hands its item to the caller, unreleased.
 // Null when the queue is null or empty.
-void* queue_pop(Queue* queue);
+ORDERED_QUEUE_API void* queue_pop(Queue* queue);
 
 // Links the item in front of the first item, from the head, that does not
 // rank ahead of it, so equal items pop newest first. An empty queue takes
 // the item without a CompareFn; a non-empty one without it refuses.
 // 1: the queue owns the item. 0 (null queue or item, no CompareFn, no
 // memory, or count already INT32_MAX): unchanged, the caller keeps the item.
-bool queue_insert(Queue* queue, void* item);
+ORDERED_QUEUE_API bool queue_insert(Queue* queue, void* item);
 
 // Removes and releases every item that compares equal to the probe, each
 // compared once and released in head-to-tail order. The probe is only
 // compared, never kept. 1 when anything was removed; 0 otherwise, and
 // always for a null queue or when no CompareFn is installed.
-bool queue_erase(Queue* queue, const void* probe);
+ORDERED_QUEUE_API bool queue_erase(Queue* queue, const void* probe);
 
 // Lends the item at position (0 is the head); it stays queued. Null for a
 // null queue or a position outside 0 to size - 1.
-void* queue_item_at(const Queue* queue, std::int32_t position);
+ORDERED_QUEUE_API void* queue_item_at(const Queue* queue, int32_t position);
 
 // Traversal in one pass, head to tail:
 //     for (const QueueNode* node = queue_first(queue); node != nullptr;
@@ -82,19 +114,25 @@ void* queue_item_at(const Queue* queue, std::int32_t position);
 // or clear while a traversal is under way.
 
 // The head node; null for a null or empty queue.
-const QueueNode* queue_first(const Queue* queue);
+ORDERED_QUEUE_API const QueueNode* queue_first(const Queue* queue);
 
 // The node after `node`; null after the tail or for a null node.
-const QueueNode* queue_next(const QueueNode* node);
+ORDERED_QUEUE_API const QueueNode* queue_next(const QueueNode* node);
 
 // The item of `node`, lent; null for a null node.
-void* queue_node_item(const QueueNode* node);
+ORDERED_QUEUE_API void* queue_node_item(const QueueNode* node);
 
 // The item count; 0 for a null queue.
-std::int32_t queue_size(const Queue* queue);
+ORDERED_QUEUE_API int32_t queue_size(const Queue* queue);
 
 // Install or replace a callback; null uninstalls. A null queue is ignored.
-void queue_set_compare(Queue* queue, CompareFn compare);
-void queue_set_release(Queue* queue, ReleaseFn release);
+ORDERED_QUEUE_API void queue_set_compare(Queue* queue, CompareFn compare);
+ORDERED_QUEUE_API void queue_set_release(Queue* queue, ReleaseFn release);
+
+// NOLINTEND(modernize-use-using, modernize-redundant-void-arg)
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif

@@ -641,12 +641,27 @@ TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
     EXPECT_EQ(queue_node_item(nullptr), nullptr);
     EXPECT_EQ(queue_size(nullptr), 0);
     queue_clear(nullptr);
+    queue_destroy(nullptr);
     queue_set_compare(nullptr, compare_greater_first);
     queue_set_release(nullptr, release_recorded);
     EXPECT_EQ(fail_alloc_count(), 0);
     EXPECT_TRUE(call_log.compares.empty());
     EXPECT_TRUE(call_log.releases.empty());
     std::free(item);
+}
+
+// queue_destroy releases the items as queue_clear does, head to tail
+// through the ReleaseFn, and then frees the record itself (a leak or a
+// second free shows under the sanitizers and valgrind).
+TEST(OrderedQueueDestroy, ReleasesEveryItemThenTheRecord) {
+    call_log_reset();
+    Queue* queue = queue_make(SETUP_BOTH);
+    ASSERT_NE(queue, nullptr);
+    queue_fill(queue, {4, 1, 3});
+    queue_destroy(queue);
+    EXPECT_EQ(released_values(), (std::vector<int>{4, 1, 3}));
+    EXPECT_TRUE(call_log.compares.empty());
+    call_log_reset();
 }
 
 // Ties are told apart by identity: of equal items the one inserted last

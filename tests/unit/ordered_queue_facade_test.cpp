@@ -1,0 +1,385 @@
+// Unit tests of the typed facade ordered_queue::queue<T, Rank>. Items are
+// Tracked values that count the live instances, so every step also shows
+// who owns what: an item that the queue refuses stays with the caller, and
+// the queue deletes exactly the items it discards, once each. The model
+// test at the end drives random operations against a vector.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "queue/ordered_queue.hpp"
+#include "tests/support/fail_alloc.h"
+
+namespace {
+
+// A value that counts its live instances; compared by operator< alone,
+// which is all that greater_first needs.
+struct Tracked {
+    static int live;
+    int value;
+    explicit Tracked(int initial) : value(initial) {
+        ++live;
+    }
+    Tracked(const Tracked&) = delete;
+    Tracked& operator=(const Tracked&) = delete;
+    ~Tracked() {
+        --live;
+    }
+};
+int Tracked::live = 0;
+
+bool operator<(const Tracked& first, const Tracked& second) {
+    return first.value < second.value;
+}
+
+using TrackedQueue = ordered_queue::queue<Tracked>;
+
+std::unique_ptr<Tracked> tracked(int value) {
+    return std::make_unique<Tracked>(value);
+}
+
+// The values head to tail, read through range-for.
+std::vector<int> values_of(const TrackedQueue& queue) {
+    std::vector<int> values;
+    for (const Tracked& item : queue) {
+        values.push_back(item.value);
+    }
+    return values;
+}
+
+// Contents, size and emptiness agree, and every live Tracked is queued
+// (the tests hold none of their own when they call this).
+::testing::AssertionResult holds(const TrackedQueue& queue, const std::vector<int>& expected) {
+    const std::vector<int> actual = values_of(queue);
+    if (actual != expected) {
+        ::testing::Message contents;
+        for (int value : actual) {
+            contents << ' ' << value;
+        }
+        return ::testing::AssertionFailure() << "contents {" << contents << " }";
+    }
+    if (queue.size() != static_cast<std::int32_t>(expected.size()) ||
+        queue.empty() != expected.empty()) {
+        return ::testing::AssertionFailure()
+               << "size " << queue.size() << ", empty " << queue.empty();
+    }
+    if (Tracked::live != static_cast<int>(expected.size())) {
+        return ::testing::AssertionFailure() << Tracked::live << " live items";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+struct FacadeTest : ::testing::Test {
+    void SetUp() override {
+        fail_alloc_reset();
+        Tracked::live = 0;
+    }
+    void TearDown() override {
+        fail_alloc_reset();
+        EXPECT_EQ(Tracked::live, 0) << "an item outlived its owner";
+    }
+};
+
+static_assert(!std::is_copy_constructible<TrackedQueue>::value, "move-only");
+static_assert(std::is_nothrow_move_constructible<TrackedQueue>::value, "moves throw nothing");
+static_assert(std::is_nothrow_move_assignable<TrackedQueue>::value, "moves throw nothing");
+static_assert(sizeof(TrackedQueue) == sizeof(Queue*), "one pointer, nothing more");
+
+// The C queue's order rules, through the typed calls: insert keeps the
+// greatest at the head with equal items newest first, push appends whatever
+// the rank, pop takes the head, erase removes every equal item.
+TEST_F(FacadeTest, OperationsKeepTheQueuesOrder) {
+    TrackedQueue queue;
+    ASSERT_TRUE(queue.valid());
+    EXPECT_TRUE(holds(queue, {}));
+    for (int value : {3, 7, 5}) {
+        EXPECT_TRUE(queue.insert(tracked(value)));
+    }
+    EXPECT_TRUE(holds(queue, {7, 5, 3}));
+    EXPECT_TRUE(queue.push(tracked(9)));
+    EXPECT_TRUE(holds(queue, {7, 5, 3, 9}));
+
+    // Two more 5s: each goes in front of the first equal one.
+    auto newer = tracked(5);
+    const Tracked* newer_address = newer.get();
+    EXPECT_TRUE(queue.insert(std::move(newer)));
+    EXPECT_EQ(newer, nullptr) << "an accepted item leaves the caller";
+    EXPECT_TRUE(holds(queue, {7, 5, 5, 3, 9}));
+    EXPECT_EQ(&*std::next(queue.begin()), newer_address) << "the newest 5 stands first";
+
+    std::unique_ptr<Tracked> head = queue.pop();
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->value, 7);
+    head.reset();
+    EXPECT_TRUE(holds(queue, {5, 5, 3, 9}));
+
+    EXPECT_TRUE(queue.erase(Tracked(5)));
+    EXPECT_TRUE(holds(queue, {3, 9})) << "both 5s deleted";
+    EXPECT_FALSE(queue.erase(Tracked(4)));
+    EXPECT_TRUE(holds(queue, {3, 9}));
+
+    queue.clear();
+    EXPECT_TRUE(holds(queue, {}));
+    EXPECT_EQ(queue.pop(), nullptr);
+    EXPECT_TRUE(queue.push(tracked(1))) << "usable after clear";
+    EXPECT_TRUE(holds(queue, {1}));
+}
+
+TEST_F(FacadeTest, DestructorDeletesEveryItem) {
+    {
+        TrackedQueue queue;
+        for (int value : {2, 8, 2, 6}) {
+            ASSERT_TRUE(queue.insert(tracked(value)));
+        }
+        EXPECT_EQ(Tracked::live, 4);
+    }
+    EXPECT_EQ(Tracked::live, 0);
+}
+
+// Iteration is one forward pass, head to tail, usable by the standard
+// algorithms; an empty queue begins at its end.
+TEST_F(FacadeTest, ConstIterationRunsHeadToTail) {
+    TrackedQueue queue;
+    EXPECT_TRUE(queue.begin() == queue.end());
+    for (int value : {4, 1, 6}) {
+        ASSERT_TRUE(queue.push(tracked(value)));
+    }
+    const TrackedQueue& view = queue;
+    EXPECT_EQ(std::distance(view.cbegin(), view.cend()), 3);
+    auto found = std::find_if(view.begin(), view.end(),
+                              [](const Tracked& item) { return item.value == 1; });
+    ASSERT_NE(found, view.end());
+    EXPECT_EQ(found->value, 1);
+    auto after = found++;
+    EXPECT_EQ(after->value, 1) << "post-increment yields the old position";
+    EXPECT_EQ(found->value, 6);
+    EXPECT_TRUE(++found == view.end());
+    EXPECT_TRUE(holds(queue, {4, 1, 6})) << "iterating changes nothing";
+}
+
+// A refused item stays in the caller's unique_ptr: a null item, and items
+// refused for want of a node.
+TEST_F(FacadeTest, RefusedItemStaysWithTheCaller) {
+    TrackedQueue queue;
+    ASSERT_TRUE(queue.valid());
+    std::unique_ptr<Tracked> none;
+    EXPECT_FALSE(queue.push(std::move(none)));
+    EXPECT_FALSE(queue.insert(std::move(none)));
+
+    ASSERT_TRUE(queue.push(tracked(5)));
+    struct Refusal {
+        const char* what;
+        bool (TrackedQueue::*call)(std::unique_ptr<Tracked>&&);
+    };
+    const Refusal refusals[] = {{"push", &TrackedQueue::push}, {"insert", &TrackedQueue::insert}};
+    for (const Refusal& refusal : refusals) {
+        auto item = tracked(3);
+        const Tracked* address = item.get();
+        fail_alloc_at(1);
+        EXPECT_FALSE((queue.*refusal.call)(std::move(item))) << refusal.what;
+        fail_alloc_reset();
+        EXPECT_EQ(item.get(), address) << refusal.what << ": the item is still the caller's";
+        item.reset();
+        EXPECT_TRUE(holds(queue, {5})) << refusal.what;
+    }
+}
+
+// Creation fails for want of the record: the facade is then a null queue,
+// on which every operation reports failure or emptiness, and refused items
+// stay with the caller.
+TEST_F(FacadeTest, FailedCreationActsAsTheNullQueue) {
+    auto item = tracked(4);
+    fail_alloc_at(1);
+    TrackedQueue queue;
+    fail_alloc_reset();
+    EXPECT_FALSE(queue.valid());
+    EXPECT_FALSE(static_cast<bool>(queue));
+    // A refusal does not move from the item, which is what is tested here.
+    // NOLINTBEGIN(bugprone-use-after-move)
+    EXPECT_FALSE(queue.push(std::move(item)));
+    EXPECT_FALSE(queue.insert(std::move(item)));
+    ASSERT_NE(item, nullptr);
+    EXPECT_FALSE(queue.erase(*item));
+    // NOLINTEND(bugprone-use-after-move)
+    EXPECT_EQ(queue.pop(), nullptr);
+    queue.clear();
+    EXPECT_EQ(queue.size(), 0);
+    EXPECT_TRUE(queue.empty());
+    EXPECT_TRUE(queue.begin() == queue.end());
+    EXPECT_EQ(fail_alloc_count(), 0) << "the null queue allocates nothing";
+}
+
+// A move hands the queue over and leaves a null queue behind; a move
+// assignment first deletes the items that the target held.
+TEST_F(FacadeTest, MovesHandTheQueueOver) {
+    TrackedQueue first;
+    ASSERT_TRUE(first.push(tracked(1)));
+    ASSERT_TRUE(first.push(tracked(2)));
+    // The moved-from state is what is tested here.
+    // NOLINTBEGIN(bugprone-use-after-move, clang-analyzer-cplusplus.Move)
+    TrackedQueue second(std::move(first));
+    EXPECT_FALSE(first.valid());
+    EXPECT_EQ(first.size(), 0);
+    EXPECT_TRUE(holds(second, {1, 2}));
+
+    TrackedQueue third;
+    ASSERT_TRUE(third.push(tracked(9)));
+    third = std::move(second);
+    EXPECT_TRUE(holds(third, {1, 2})) << "9 deleted, 1 and 2 taken over";
+    EXPECT_FALSE(second.valid());
+    // NOLINTEND(bugprone-use-after-move, clang-analyzer-cplusplus.Move)
+    auto& alias = third;
+    third = std::move(alias);
+    EXPECT_TRUE(holds(third, {1, 2})) << "a move onto itself changes nothing";
+}
+
+// A comparator of its own: tasks ranked by priority alone, lowest number
+// first, so an erase probe removes every task of its priority; the
+// std::string members show that items are deleted as T, not freed.
+struct Task {
+    int priority;
+    std::string name;
+};
+
+struct UrgentFirst {
+    std::int32_t operator()(const Task& first, const Task& second) const {
+        return second.priority - first.priority;
+    }
+};
+
+TEST_F(FacadeTest, RankComparatorDecidesOrderAndEquality) {
+    ordered_queue::queue<Task, UrgentFirst> tasks;
+    ASSERT_TRUE(tasks.valid());
+    const Task input[] = {{2, "write the report, then send it out"},
+                          {1, "fix the build"},
+                          {3, "water the plants"},
+                          {1, "answer the mail"}};
+    for (const Task& task : input) {
+        ASSERT_TRUE(tasks.insert(std::make_unique<Task>(task)));
+    }
+    std::vector<std::string> names;
+    for (const Task& task : tasks) {
+        names.push_back(task.name);
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"answer the mail", "fix the build",
+                                        "write the report, then send it out", "water the plants"}));
+    EXPECT_TRUE(tasks.erase(Task{1, ""}));
+    EXPECT_EQ(tasks.size(), 2);
+    std::unique_ptr<Task> next = tasks.pop();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->priority, 2);
+}
+
+// ---- Random operations against a reference model --------------------------
+
+enum FacadeOp { OP_PUSH, OP_INSERT, OP_POP, OP_ERASE, OP_CLEAR, OP_REFUSED };
+
+FacadeOp model_draw_op(std::mt19937& random) {
+    const std::uint32_t roll = random() % 100;
+    struct OpOdds {
+        std::uint32_t below;
+        FacadeOp op;
+    };
+    constexpr OpOdds kOdds[] = {
+        {25, OP_PUSH}, {60, OP_INSERT}, {75, OP_POP}, {90, OP_ERASE}, {96, OP_REFUSED},
+    };
+    for (const OpOdds& odds : kOdds) {
+        if (roll < odds.below) {
+            return odds.op;
+        }
+    }
+    return OP_CLEAR;
+}
+
+// Applies one operation to the queue and the model (a vector, head first)
+// and checks its result; the caller checks the contents afterwards.
+void model_step(TrackedQueue& queue, std::vector<int>& model, FacadeOp op, int value) {
+    switch (op) {
+        case OP_PUSH:
+            EXPECT_TRUE(queue.push(tracked(value)));
+            model.push_back(value);
+            break;
+        case OP_INSERT: {
+            EXPECT_TRUE(queue.insert(tracked(value)));
+            auto place = std::find_if(model.begin(), model.end(),
+                                      [value](int queued) { return queued <= value; });
+            model.insert(place, value);
+            break;
+        }
+        case OP_POP: {
+            std::unique_ptr<Tracked> head = queue.pop();
+            if (model.empty()) {
+                EXPECT_EQ(head, nullptr);
+            } else {
+                ASSERT_NE(head, nullptr);
+                EXPECT_EQ(head->value, model.front());
+                model.erase(model.begin());
+            }
+            break;
+        }
+        case OP_ERASE: {
+            const auto before = model.size();
+            model.erase(std::remove(model.begin(), model.end(), value), model.end());
+            EXPECT_EQ(queue.erase(Tracked(value)), model.size() != before);
+            break;
+        }
+        case OP_CLEAR:
+            queue.clear();
+            model.clear();
+            break;
+        case OP_REFUSED: {
+            auto item = tracked(value);
+            fail_alloc_at(1);
+            EXPECT_FALSE(value % 2 == 0 ? queue.push(std::move(item))
+                                        : queue.insert(std::move(item)));
+            fail_alloc_reset();
+            EXPECT_NE(item, nullptr);
+            break;
+        }
+    }
+}
+
+struct FacadeModelTest : ::testing::TestWithParam<std::uint32_t> {
+    void SetUp() override {
+        fail_alloc_reset();
+        Tracked::live = 0;
+    }
+    void TearDown() override {
+        fail_alloc_reset();
+        EXPECT_EQ(Tracked::live, 0);
+    }
+};
+
+constexpr int MODEL_STEPS = 3000;
+
+TEST_P(FacadeModelTest, RandomOperationsMatchModel) {
+    const std::uint32_t seed = GetParam();
+    std::mt19937 random(seed);
+    std::vector<int> model;
+    TrackedQueue queue;
+    ASSERT_TRUE(queue.valid());
+    for (int index = 0; index < MODEL_STEPS && !HasFailure(); ++index) {
+        const FacadeOp op = model_draw_op(random);
+        const int value = static_cast<int>(random() % 10);  // ties and matches are frequent
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(index));
+        model_step(queue, model, op, value);
+        EXPECT_TRUE(holds(queue, model));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderedQueueFacade, FacadeModelTest, ::testing::Values(1U, 7U, 20240601U),
+                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
+                             return "seed_" + std::to_string(info.param);
+                         });
+
+}  // namespace
