@@ -1,8 +1,9 @@
 # shellcheck shell=bash
-# Sourced by the reliability scripts once they have read their arguments
-# (program among them): a scratch folder $work, removed on exit; fail, which
-# reports a failure and counts it in failures; expect, the check of one run;
-# operand_format and operand; and the programs' messages and trace lines (messages.sh).
+# Sourced first by each reliability script, which then sets program from
+# its arguments: a scratch folder $work, removed on exit; fail, which reports
+# a failure and counts it in failures; expect, the check of one run; the
+# program's operands; and the programs' messages and trace lines
+# (messages.sh).
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0

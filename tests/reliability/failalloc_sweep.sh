@@ -46,8 +46,9 @@ program=$1 failalloc=$2 plain=$3 script_dir=$4
 wrapper=("${@:5}")
 runs=0
 
-# A failed allocation may end the run as a byte that is no command or an
-# unknown command would, and in the integer programs as an unread operand.
+# The statuses a failing run may end with: 0, a byte that is no command
+# letter, an unknown command, and in the integer programs an operand that
+# cannot be read.
 status_allowed() {
     local allowed=(0 "$(status_of non_alpha)" "$(status_of unknown_command)")
     [[ $program == *int_driver ]] && allowed+=("$(status_of not_parsed)")
