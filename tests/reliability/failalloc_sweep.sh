@@ -40,33 +40,19 @@
 # run and on every failing run; the oracle runs use the plain binary bare.
 set -euo pipefail
 
-program=$1
-failalloc=$2
-plain=$3
-script_dir=$4
-shift 4
-wrapper=("$@")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-
-failures=0
+# shellcheck source=tests/reliability/common.sh
+source "$(dirname "$0")/common.sh"
+program=$1 failalloc=$2 plain=$3 script_dir=$4
+wrapper=("${@:5}")
 runs=0
 
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# shellcheck source=tests/reliability/messages.sh
-source "$(dirname "$0")/messages.sh"
-
+# The statuses a failing run may end with: 0, a byte that is no command
+# letter, an unknown command, and in the integer programs an operand that
+# cannot be read.
 status_allowed() {
-    case $program:$1 in
-        *:0 | *:101 | *:102) return 0 ;;
-        boxed_int_driver:103 | int_driver:103) return 0 ;;
-        *) return 1 ;;
-    esac
+    local allowed=(0 "$(status_of non_alpha)" "$(status_of unknown_command)")
+    [[ $program == *int_driver ]] && allowed+=("$(status_of not_parsed)")
+    [[ " ${allowed[*]} " == *" $1 "* ]]
 }
 
 # run BASE INPUT [NAME=VALUE...] -- COMMAND...: BASE.out, BASE.err, BASE.status
@@ -134,20 +120,45 @@ rest_without_memory() {
     esac
 }
 
-# Undoes the int_driver stand-in: -1000000000 - N shows N again.
+# Undoes the int_driver stand-in in a push or insert line: -1000000000 - N
+# shows N again.
 restore_stand_ins() {
-    if [[ $program == int_driver ]]; then
-        awk '$1 == "QUEUE" && ($2 == "PUSH" || $2 == "INSERT") && $3 <= -1000000000 {
-                 $3 = -1000000000 - $3 }
-             { print }'
-    else
+    if [[ $program != int_driver ]]; then
         cat
+        return
     fi
+    local stored line
+    # The groups: operation, item, the item's value, result.
+    stored=$(line_regex result 'PUSH|INSERT' "$(format_regex "$(line_format int_item)")")
+    while IFS= read -r line; do
+        if [[ $line =~ $stored ]] && ((BASH_REMATCH[3] <= -1000000000)); then
+            format_line result "${BASH_REMATCH[1]}" \
+                "$(format_line int_item $((-1000000000 - BASH_REMATCH[3])))" "${BASH_REMATCH[4]}"
+        else
+            printf '%s\n' "$line"
+        fi
+    done
 }
 
+# The unfailed output as a null queue writes it: push, insert and erase
+# results 0, no print lines, sizes 0 and every pop 'NULL'.
 null_queue_output() {
-    sed -e 's/ RETURN VALUE 1$/ RETURN VALUE 0/' -e '/^QUEUE PRINT ITEM/d' \
-        -e 's/^QUEUE SIZE: .*/QUEUE SIZE: 0/' -e "s/^QUEUE POP VALUE .*/QUEUE POP VALUE 'NULL'/"
+    local accepted printed size popped line
+    accepted=$(line_regex result '.*' '.*' 1)
+    printed=$(line_regex print)
+    size=$(line_regex size)
+    popped=$(line_regex pop)
+    while IFS= read -r line; do
+        if [[ $line =~ $accepted ]]; then
+            format_line result "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" 0
+        elif [[ $line =~ $size ]]; then
+            format_line size 0
+        elif [[ $line =~ $popped ]]; then
+            format_line pop_null
+        elif [[ ! $line =~ $printed ]]; then
+            printf '%s\n' "$line"
+        fi
+    done
 }
 
 # oracle SCRIPT LINE SITE MODE BASELINE_BASE PRINTED_BEFORE EXPECTED_BASE
@@ -186,15 +197,16 @@ oracle() {
         # The refused item's trace line, put back where the command stood.
         local refused
         refused=$(sed -n "$((printed_before + 1))p" "$baseline.out")
-        if [[ ! $refused =~ ^QUEUE\ (PUSH|INSERT)\ .*\ RETURN\ VALUE\ 1$ ]]; then
+        if [[ $refused =~ $(line_regex result 'PUSH|INSERT' '.*' 1) ]]; then
+            {
+                head -n "$printed_before" "$expected.out"
+                format_line result "${BASH_REMATCH[1]}" "${BASH_REMATCH[2]}" 0
+                tail -n +"$((printed_before + 1))" "$expected.out"
+            } >"$expected.spliced"
+            mv "$expected.spliced" "$expected.out"
+        else
             fail "$(basename "$script") line $line: no accepted push or insert at output line $((printed_before + 1))"
         fi
-        {
-            head -n "$printed_before" "$expected.out"
-            printf '%s\n' "${refused% 1} 0"
-            tail -n +"$((printed_before + 1))" "$expected.out"
-        } >"$expected.spliced"
-        mv "$expected.spliced" "$expected.out"
     fi
 }
 
@@ -229,6 +241,7 @@ for script in "${scripts[@]}"; do
     [[ -f $case_base.status ]] && expected_status=$(tr -d '[:space:]' <"$case_base.status")
 
     # 1. The unfailed run and the allocations of each line.
+    failures_before=$failures
     baseline=$work/baseline
     run "$baseline" "$script" FAIL_ALLOC_REPORT="$work/report" -- "${wrapper[@]}" "$failalloc"
     read -r allocations failed <"$work/report"
@@ -270,7 +283,10 @@ for script in "${scripts[@]}"; do
         previous=$count
     done
     ((previous == allocations)) || fail "$name: prefixes allocate $previous, the whole script $allocations"
-    ((failures == 0)) || { echo "$name: allocation map is wrong, sweep skipped"; continue; }
+    if ((failures > failures_before)); then
+        echo "$name: unfailed run or allocation map is wrong, sweep skipped"
+        continue
+    fi
 
     # 2. Every allocation failed alone, and every allocation failed onwards.
     for ((k = 1; k <= allocations; k++)); do

@@ -15,36 +15,10 @@
 # The odd descriptors (closed, a directory, /dev/full) are odd_streams.sh's.
 set -euo pipefail
 
-program=$1
-binary=$2
-shift 2
-wrapper=("$@")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $program: $*"
-    failures=$((failures + 1))
-}
-
-# shellcheck source=tests/reliability/messages.sh
-source "$(dirname "$0")/messages.sh"
-
-# check LABEL STATUS EXPECTED_STATUS EXPECTED_ERR_FILE EXPECTED_OUT_FILE
-check() {
-    local label=$1 status=$2 expected_status=$3 expected_err=$4 expected_out=$5
-    [[ $status == "$expected_status" ]] || fail "$label: exit status $status, expected $expected_status"
-    if ! cmp -s "$work/err" "$expected_err"; then
-        fail "$label: unexpected standard error:"
-        head -5 "$work/err" | sed 's/^/    /'
-    fi
-    if ! cmp -s "$work/out" "$expected_out"; then
-        fail "$label: standard output differs (expected, actual):"
-        diff "$expected_out" "$work/out" | head -10 | sed 's/^/    /' || true
-    fi
-}
+# shellcheck source=tests/reliability/common.sh
+source "$(dirname "$0")/common.sh"
+program=$1 binary=$2
+wrapper=("${@:3}")
 
 # limited KIB COMMAND...: COMMAND under a file size limit of KIB KiB, with
 # SIGXFSZ ignored so that a write beyond it fails instead of killing.
@@ -57,11 +31,7 @@ limited() {
     )
 }
 
-case $program in
-    pair_driver) item='5 w' ;;
-    text_driver) item='w' ;;
-    *) item='5' ;;
-esac
+item=$(operand 5)
 : >"$work/nothing"
 
 # A pipe whose writer has gone before the program reads.
@@ -71,28 +41,31 @@ status=0
 [[ $status == 0 && ! -s $work/err ]] || fail "the short script fails from a file: status $status"
 status=0
 printf 'a %s\ns\n' "$item" | { sleep 0.1; "${wrapper[@]}" "$binary"; } >"$work/out" 2>"$work/err" || status=$?
-check "pipe whose writer has gone" "$status" 0 "$work/nothing" "$work/expected.out"
+expect "pipe whose writer has gone" "$status" 0 "$work/nothing" "$work/expected.out"
 
 # A long transcript through a file size limit of 1 KiB.
 awk -v item="$item" 'BEGIN { for (i = 0; i < 2000; i++) print "a " item; print "s" }' \
     >"$work/long.in"
 "$binary" <"$work/long.in" >"$work/full.out"
 head -c 1024 "$work/full.out" >"$work/expected.out"
-message_for 1 "File too large" >"$work/message"
+output_lost=$(status_of output_lost)
+message_for "$output_lost" "File too large" >"$work/message"
 status=0
 limited 1 "${wrapper[@]}" "$binary" <"$work/long.in" >"$work/out" 2>"$work/err" || status=$?
-check "file size limit passed mid-run" "$status" 1 "$work/message" "$work/expected.out"
+expect "file size limit passed mid-run" "$status" "$output_lost" "$work/message" "$work/expected.out"
 
 # The same with the failure on the last line. Standard output is a file
 # here, whose buffer the C library sizes by its block size, capped at 8 KiB.
-# Each "QUEUE SIZE: 0" line is 14 bytes, so the first that does not fit in
-# the buffer is the one that writes it, and the rest of that line is lost
-# with it: nothing is left for the final flush.
+# Size commands on the empty queue write lines of size_bytes each; with
+# block / size_bytes + 1 of them the last line is the first that does not
+# fit in the buffer, so the rest of that line is lost with it and nothing is
+# left for the final flush.
 block=$(stat -c %o "$work/out")
 ((block > 0 && block < 8192)) || block=8192
+size_bytes=$(format_line size 0 | wc -c)
 if ((block > 1024)); then
     {
-        for ((i = 0; i <= block / 14; i++)); do echo s; done
+        for ((i = 0; i <= block / size_bytes; i++)); do echo s; done
         # A key beyond 64 bits sets errno (ERANGE); the pair is dropped, so
         # nothing more is written.
         [[ $program == pair_driver ]] && echo 'a -99999999999999999999x'
@@ -101,14 +74,14 @@ if ((block > 1024)); then
     head -c 1024 "$work/full.out" >"$work/expected.out"
     status=0
     limited 1 "${wrapper[@]}" "$binary" <"$work/last.in" >"$work/out" 2>"$work/err" || status=$?
-    check "file size limit passed on the last line" "$status" 1 "$work/message" "$work/expected.out"
+    expect "file size limit passed on the last line" "$status" "$output_lost" "$work/message" "$work/expected.out"
 else
     echo "$program: output buffer of $block bytes is within the limit; last-line case skipped"
 fi
 
 # A broken pipe with SIGPIPE ignored: nothing is read from the pipe, so the
 # whole transcript is lost.
-message_for 1 "Broken pipe" >"$work/message"
+message_for "$output_lost" "Broken pipe" >"$work/message"
 set +e
 (
     trap '' PIPE
@@ -118,7 +91,7 @@ set +e
 status=$?
 set -e
 : >"$work/out"
-check "broken pipe with SIGPIPE ignored" "$status" 1 "$work/message" "$work/nothing"
+expect "broken pipe with SIGPIPE ignored" "$status" "$output_lost" "$work/message" "$work/nothing"
 
 if ((failures == 0)); then
     echo "$program: input and output failures handled"

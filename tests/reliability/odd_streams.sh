@@ -20,57 +20,31 @@
 # still held.
 set -euo pipefail
 
-program=$1
-binary=$2
-script_dir=$3
-shift 3
-wrapper=("$@")
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $program: $*"
-    failures=$((failures + 1))
-}
-
-# shellcheck source=tests/reliability/messages.sh
-source "$(dirname "$0")/messages.sh"
-
-# expect LABEL STATUS EXPECTED_STATUS EXPECTED_ERR_FILE [EXPECT_NO_OUTPUT]
-expect() {
-    local label=$1 status=$2 expected_status=$3 expected_err=$4
-    [[ $status == "$expected_status" ]] || fail "$label: exit status $status, expected $expected_status"
-    if ! cmp -s "$work/err" "$expected_err"; then
-        fail "$label: unexpected standard error:"
-        sed 's/^/    /' "$work/err" | head -20
-    fi
-    if [[ ${5-} == no-output && -s $work/out ]]; then
-        fail "$label: wrote to standard output:"
-        head -5 "$work/out" | sed 's/^/    /'
-    fi
-}
+# shellcheck source=tests/reliability/common.sh
+source "$(dirname "$0")/common.sh"
+program=$1 binary=$2 script_dir=$3
+wrapper=("${@:4}")
 
 : >"$work/nothing"
 mkdir "$work/directory"
 
 # Standard input that ends at once, or that cannot be read at all.
-message_for 100 >"$work/unreadable"
+unreadable=$(status_of unexpected_input)
+message_for "$unreadable" >"$work/unreadable"
 status=0
 "$binary" <&- >"$work/out" 2>"$work/err" || status=$?
-expect "standard input closed" "$status" 100 "$work/unreadable" no-output
+expect "standard input closed" "$status" "$unreadable" "$work/unreadable" "$work/nothing"
 status=0
 "${wrapper[@]}" "$binary" <"$work/directory" >"$work/out" 2>"$work/err" || status=$?
-expect "standard input from a directory" "$status" 100 "$work/unreadable" no-output
+expect "standard input from a directory" "$status" "$unreadable" "$work/unreadable" "$work/nothing"
 for source in "$work/nothing" /dev/null; do
     status=0
     "${wrapper[@]}" "$binary" <"$source" >"$work/out" 2>"$work/err" || status=$?
-    expect "standard input from $source" "$status" 0 "$work/nothing" no-output
+    expect "standard input from $source" "$status" 0 "$work/nothing" "$work/nothing"
 done
 status=0
 : | "${wrapper[@]}" "$binary" >"$work/out" 2>"$work/err" || status=$?
-expect "standard input from an empty pipe" "$status" 0 "$work/nothing" no-output
+expect "standard input from an empty pipe" "$status" 0 "$work/nothing" "$work/nothing"
 
 # Standard output that cannot be written: the script's own message stays,
 # and a lost transcript adds its own and takes the status.
@@ -82,8 +56,8 @@ lost_output_expectation() {
     [[ -f ${script%.in}.status ]] && expected_status=$(tr -d '[:space:]' <"${script%.in}.status")
     message_for "$expected_status" >"$work/message"
     if [[ -s ${script%.in}.out ]]; then
-        message_for 1 "$reason" >>"$work/message"
-        expected_status=1
+        expected_status=$(status_of output_lost)
+        message_for "$expected_status" "$reason" >>"$work/message"
     fi
 }
 for script in "$script_dir"/*.in; do
@@ -101,18 +75,17 @@ done
 # A pipe whose reader exits at once: far more output than the pipe holds,
 # so the program meets the broken pipe long before its final unknown
 # command.
-case $program in
-    pair_driver) item='5 w' ;;
-    text_driver) item='w' ;;
-    *) item='5' ;;
-esac
+item=$(operand 5)
 awk -v item="$item" 'BEGIN { for (i = 0; i < 20000; i++) print "a " item; print "z" }' >"$work/long.in"
 expected_status=141
 : >"$work/message"
 # SIGPIPE, signal 13, is bit 12 of the mask of ignored signals.
 if (((0x$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/self/status) >> 12) & 1)); then
-    expected_status=1
-    { message_for 102 && message_for 1 "Broken pipe"; } >"$work/message"
+    expected_status=$(status_of output_lost)
+    {
+        message_for "$(status_of unknown_command)"
+        message_for "$expected_status" "Broken pipe"
+    } >"$work/message"
 fi
 set +e
 "$binary" <"$work/long.in" 2>"$work/err" | true

@@ -22,32 +22,43 @@ readonly ROUNDS=20
 readonly ROUND_ITEMS=50000
 readonly STACK_KIB=256
 
-# The operand of item number N, as each program reads it: increasing with N
-# in the program's own order.
-operand_format() {
-    case $1 in
-        text_driver) echo 'w%07d' ;;
-        pair_driver) echo '%d w' ;;
-        *) echo '%d' ;;
+usage() {
+    echo "usage: scale.sh check PROGRAM BINARY million|print|refill | generate PROGRAM million|print|refill" >&2
+    exit 2
+}
+mode=${1-}
+case $mode in
+    check) (($# == 4)) || usage; program=$2 binary=$3 kind=$4 ;;
+    generate) (($# == 3)) || usage; program=$2 kind=$3 ;;
+    *) usage ;;
+esac
+case $kind in
+    million | print | refill) ;;
+    *) usage ;;
+esac
+# shellcheck source=tests/reliability/common.sh
+source "$(dirname "$0")/common.sh"
+
+# The trace form of item number N, as the program writes its operand back:
+# the item's format with its text filled in.
+item_format() {
+    local format
+    case $program in
+        text_driver) format=$(line_format text_item) && echo "${format/\%s/$(operand_format)}" ;;
+        pair_driver) format=$(line_format pair_item) && echo "${format/\%s/w}" ;;
+        *) line_format int_item ;;
     esac
 }
 
-# The trace form of that operand, as the program writes it back.
-trace_format() {
-    case $1 in
-        text_driver) echo "'w%07d'" ;;
-        pair_driver) echo "(%d, 'w')" ;;
-        *) echo '%d' ;;
-    esac
-}
+# The awk programs build the expected lines from these formats, the item's
+# as item_format.
+mapfile -t line_formats < <(awk_formats result pop print size clear)
+line_formats+=(-v "item_format=$(item_format)")
 
 generate() {
-    local program=$1 kind=$2
-    local format
-    format=$(operand_format "$program")
     case $kind in
         million | print)
-            awk -v n="$ITEMS" -v f="$format" -v kind="$kind" 'BEGIN {
+            awk -v n="$ITEMS" -v f="$(operand_format)" -v kind="$kind" 'BEGIN {
                 for (i = 0; i < n; i++) {
                     command = i % 10 == 0 ? "i " : "a "
                     printf command f "\n", i
@@ -62,7 +73,7 @@ generate() {
             }'
             ;;
         refill)
-            awk -v rounds="$ROUNDS" -v n="$ROUND_ITEMS" -v f="$format" 'BEGIN {
+            awk -v rounds="$ROUNDS" -v n="$ROUND_ITEMS" -v f="$(operand_format)" 'BEGIN {
                 for (r = 0; r < rounds; r++) {
                     for (i = 0; i < n; i++)
                         printf "a " f "\n", i
@@ -72,32 +83,26 @@ generate() {
                 print "s"
             }'
             ;;
-        *)
-            echo "unknown script kind $kind" >&2
-            return 1
-            ;;
     esac
 }
 
 # Reads the program's output and prints nothing when it is the expected one,
 # else what differs.
 verify() {
-    local program=$1 kind=$2
-    local item
-    item=$(trace_format "$program")
     case $kind in
         million)
             # The head holds the last insert: the greatest multiple of ten.
-            awk -v n="$ITEMS" -v item="$item" '
+            awk -v n="$ITEMS" "${line_formats[@]}" '
+                function item(number) { return sprintf(item_format, number) }
                 BEGIN {
                     last = n - 1 - (n - 1) % 10
-                    want_pop = sprintf("QUEUE POP VALUE " item, last)
-                    want_erase = sprintf("QUEUE ERASE " item " RETURN VALUE 1", 0)
-                    want_size = "QUEUE SIZE: " (n - 2)
+                    want_pop = sprintf(pop_format, item(last))
+                    want_erase = sprintf(result_format, "ERASE", item(0), 1)
+                    want_size = sprintf(size_format, n - 2)
                 }
                 NR <= n {
-                    command = NR % 10 == 1 ? "INSERT " : "PUSH "
-                    want = sprintf("QUEUE " command item " RETURN VALUE 1", NR - 1)
+                    command = NR % 10 == 1 ? "INSERT" : "PUSH"
+                    want = sprintf(result_format, command, item(NR - 1), 1)
                     if ($0 != want && bad++ < 5) print "line " NR ": " $0 " (expected " want ")"
                     next
                 }
@@ -110,11 +115,11 @@ verify() {
             # Position p < n / 10 holds insert number n / 10 - 1 - p, that is
             # item 10 (n / 10 - 1 - p); the rest hold the pushed items, the
             # numbers that are not multiples of ten, in increasing order.
-            awk -v n="$ITEMS" -v item="$item" '
+            awk -v n="$ITEMS" "${line_formats[@]}" '
+                function item(number) { return sprintf(item_format, number) }
                 function push_line(line, number) {
                     number = line - 1
-                    want = sprintf("QUEUE " (number % 10 == 0 ? "INSERT " : "PUSH ") item \
-                                   " RETURN VALUE 1", number)
+                    want = sprintf(result_format, number % 10 == 0 ? "INSERT" : "PUSH", item(number), 1)
                 }
                 function print_line(line, position, inserts, k, number) {
                     position = line - n - 1
@@ -125,7 +130,7 @@ verify() {
                         k = position - inserts
                         number = 10 * int(k / 9) + k % 9 + 1
                     }
-                    want = sprintf("QUEUE PRINT ITEM[%d] = " item, position, number)
+                    want = sprintf(print_format, position, item(number))
                 }
                 {
                     if (NR <= n)
@@ -133,23 +138,23 @@ verify() {
                     else if (NR <= 2 * n)
                         print_line(NR)
                     else
-                        want = "QUEUE SIZE: " n
+                        want = sprintf(size_format, n)
                     if ($0 != want && bad++ < 5) print "line " NR ": " $0 " (expected " want ")"
                 }
                 END { if (NR != 2 * n + 1) print NR " lines, expected " 2 * n + 1 }'
             ;;
         refill)
-            awk -v rounds="$ROUNDS" -v n="$ROUND_ITEMS" -v item="$item" '
+            awk -v rounds="$ROUNDS" -v n="$ROUND_ITEMS" "${line_formats[@]}" '
                 {
                     position = (NR - 1) % (n + 2)
                     if (NR == rounds * (n + 2) + 1)
-                        want = "QUEUE SIZE: 0"
+                        want = sprintf(size_format, 0)
                     else if (position < n)
-                        want = sprintf("QUEUE PUSH " item " RETURN VALUE 1", position)
+                        want = sprintf(result_format, "PUSH", sprintf(item_format, position), 1)
                     else if (position == n)
-                        want = "QUEUE SIZE: " n
+                        want = sprintf(size_format, n)
                     else
-                        want = "QUEUE CLEAR"
+                        want = clear_format
                     if ($0 != want && bad++ < 5) print "line " NR ": " $0 " (expected " want ")"
                 }
                 END { if (NR != rounds * (n + 2) + 1) print NR " lines, expected " rounds * (n + 2) + 1 }'
@@ -158,40 +163,24 @@ verify() {
 }
 
 check() {
-    local program=$1 binary=$2 kind=$3
-    work=$(mktemp -d)
-    trap 'rm -rf "$work"' EXIT
-    generate "$program" "$kind" >"$work/script"
+    generate >"$work/script"
     local status=0
     (
         ulimit -s "$STACK_KIB"
         exec "$binary" <"$work/script" >"$work/out" 2>"$work/err"
     ) || status=$?
-    local failed=0
-    if ((status != 0)); then
-        echo "FAIL: $program $kind: exit status $status, expected 0"
-        failed=1
-    fi
+    ((status == 0)) || fail "$kind: exit status $status, expected 0"
     if [[ -s $work/err ]]; then
-        echo "FAIL: $program $kind: standard error:"
+        fail "$kind: standard error:"
         head -20 "$work/err"
-        failed=1
     fi
-    verify "$program" "$kind" <"$work/out" >"$work/differences"
+    verify <"$work/out" >"$work/differences"
     if [[ -s $work/differences ]]; then
-        echo "FAIL: $program $kind: standard output:"
+        fail "$kind: standard output:"
         cat "$work/differences"
-        failed=1
     fi
-    ((failed == 0)) && echo "$program $kind: $(wc -l <"$work/out") lines as expected"
-    return "$failed"
+    ((failures == 0)) && echo "$program $kind: $(wc -l <"$work/out") lines as expected"
+    ((failures == 0))
 }
 
-case ${1-} in
-    generate) generate "$2" "$3" ;;
-    check) check "$2" "$3" "$4" ;;
-    *)
-        echo "usage: scale.sh check PROGRAM BINARY million|print|refill | generate PROGRAM million|print|refill" >&2
-        exit 2
-        ;;
-esac
+"$mode"
