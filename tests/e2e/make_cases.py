@@ -11,9 +11,9 @@ shell scripts read too. The build runs
 
     python3 tests/e2e/make_cases.py E2E_DIR RELIABILITY_DIR
 
-at configure time. It writes E2E_DIR/<program>/<case>.in, and .out, .err,
-.status and .env where they are not empty, zero or absent, and registers
-every case as a test. Cases best kept as literal files live in
+at configure time, and registers every case as a test. The generator writes
+E2E_DIR/<program>/<case>.in, and .out, .err, .status and .env where they are
+not empty, zero or absent. Cases best kept as literal files live in
 tests/e2e/<program>/, written by hand; a row may not take one of their names.
 The reliability scripts, one command per line for the allocation-failure
 sweeps and the odd-stream checks, go to RELIABILITY_DIR/<program>/<name>.in
@@ -109,7 +109,8 @@ def case(program, name, script, out=b"", status=0, env=None):
 def reliability(program, name, script, out, status=0):
     # The sweep maps allocations to script lines (wc -l, sed -n Np), so
     # every command, the last one too, must end its line.
-    assert script.endswith(b"\n"), name
+    if not script.endswith(b"\n"):
+        sys.exit("reliability script %s/%s: the last line has no line feed" % (program, name))
     CASES.append(("reliability", program, name, script, out, status, None))
 
 
