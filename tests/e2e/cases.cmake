@@ -1,17 +1,21 @@
-# The end-to-end cases made from the tables of make_cases.py, written into the
-# build tree at configure time; a change to the tables or to the line formats
-# they read configures again. Included by the tests and by the fuzz targets,
-# which take their scripts as seeds. Sets QUEUE_E2E_CASE_ROOTS: the folders
-# that hold a <program>/ folder of cases each, the generated one and the one
-# of hand-written cases.
+# The end-to-end cases and the reliability scripts made from the tables of
+# make_cases.py, written into the build tree at configure time; a change to
+# the tables or to the line formats they read configures again. Included by
+# the tests and by the fuzz targets, which take the end-to-end scripts as
+# seeds. Sets QUEUE_E2E_CASE_ROOTS: the folders that hold a <program>/ folder
+# of cases each, the generated one and the one of hand-written cases; and
+# QUEUE_RELIABILITY_SCRIPTS, the folder of a <program>/ folder of reliability
+# scripts each.
 find_package(Python3 REQUIRED COMPONENTS Interpreter)
 set(queue_e2e_generated ${PROJECT_BINARY_DIR}/e2e_cases)
 set(QUEUE_E2E_CASE_ROOTS ${queue_e2e_generated} ${CMAKE_CURRENT_LIST_DIR})
+set(QUEUE_RELIABILITY_SCRIPTS ${PROJECT_BINARY_DIR}/reliability_scripts)
 get_property(queue_e2e_written GLOBAL PROPERTY queue_e2e_written)
 if(NOT queue_e2e_written)
   set_property(GLOBAL PROPERTY queue_e2e_written ON)
   set(queue_e2e_generator ${CMAKE_CURRENT_LIST_DIR}/make_cases.py)
   execute_process(COMMAND ${Python3_EXECUTABLE} ${queue_e2e_generator} ${queue_e2e_generated}
+                          ${QUEUE_RELIABILITY_SCRIPTS}
                   RESULT_VARIABLE queue_e2e_result)
   if(NOT queue_e2e_result EQUAL 0)
     message(FATAL_ERROR "make_cases.py failed (${queue_e2e_result})")

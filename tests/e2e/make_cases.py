@@ -1,20 +1,25 @@
 #!/usr/bin/env python3
-"""The end-to-end cases of the four programs, and their writer.
+"""The end-to-end cases and the reliability scripts of the four programs,
+and their writer.
 
 Each case is one row below: the script, the transcript expected on standard
 output, worked out by hand from the programs' rules, and, when they are not
 the defaults, the exit status and the fault-injection environment. A failing
 status brings its message on standard error; the messages and the trace-line
-formats are read from tests/support/lines.tsv, which the reliability scripts
-read too. The build runs
+formats are read from tests/support/lines.tsv, which the reliability suite's
+shell scripts read too. The build runs
 
-    python3 tests/e2e/make_cases.py OUT_DIR
+    python3 tests/e2e/make_cases.py E2E_DIR RELIABILITY_DIR
 
-at configure time and registers every case as a test. It writes
-OUT_DIR/<program>/<case>.in, and .out, .err, .status and .env where they are
-not empty, zero or absent, and removes any other case file there, so that the
-folder always matches these tables. Cases best kept as literal files live in
+at configure time, and registers every case as a test. The generator writes
+E2E_DIR/<program>/<case>.in, and .out, .err, .status and .env where they are
+not empty, zero or absent. Cases best kept as literal files live in
 tests/e2e/<program>/, written by hand; a row may not take one of their names.
+The reliability scripts, one command per line for the allocation-failure
+sweeps and the odd-stream checks, go to RELIABILITY_DIR/<program>/<name>.in
+with .out and .status (no .err: those checks take each message from
+lines.tsv themselves). Any other case file in a written folder is removed,
+so that the folders always match these tables.
 """
 
 import functools
@@ -98,7 +103,15 @@ CASES = []
 
 
 def case(program, name, script, out=b"", status=0, env=None):
-    CASES.append((program, name, script, out, status, env))
+    CASES.append(("e2e", program, name, script, out, status, env))
+
+
+def reliability(program, name, script, out, status=0):
+    # The sweep maps allocations to script lines (wc -l, sed -n Np), so
+    # every command, the last one too, must end its line.
+    if not script.endswith(b"\n"):
+        sys.exit("reliability script %s/%s: the last line has no line feed" % (program, name))
+    CASES.append(("reliability", program, name, script, out, status, None))
 
 
 text = functools.partial(case, "text_driver")
@@ -521,43 +534,109 @@ integer("insert_alloc_fails", b"i 1\ni 2\ni 3\ns\np\n",
         I.insert(1, 1) + I.insert(2, 0) + I.insert(3, 1) + size(2) + I.items(3, 1),
         env="FAIL_ALLOC_AT=2")
 
+# ---------------------------------------------------------------------------
+# The reliability scripts: every allocation of each is failed in turn, and
+# each runs on odd standard streams. One command per line, operands on the
+# same line; any change to a script moves the allocations the sweep maps.
 
-def case_files(name, script, out, status, env):
+reliability("text_driver", "command_words", b"a sp\ni ps\na gs\ni ss\np\nr gs\ng\ns\n",
+            T.push(b"sp", 1) + T.insert(b"ps", 1) + T.push(b"gs", 1) + T.insert(b"ss", 1)
+            + T.items(b"ss", b"sp", b"ps", b"gs") + T.erase(b"gs", 1) + T.pop(b"ss") + size(2))
+reliability("text_driver", "mixed",
+            b"i pear\ni apple\na fig\ni plum\np\nr apple\nr grape\ng\ns\na kiwi\nc\ng\n"
+            b"a lime\np\n",
+            T.insert(b"pear", 1) + T.insert(b"apple", 1) + T.push(b"fig", 1) + T.insert(b"plum", 1)
+            + T.items(b"plum", b"pear", b"apple", b"fig") + T.erase(b"apple", 1)
+            + T.erase(b"grape", 0) + T.pop(b"plum") + size(2) + T.push(b"kiwi", 1) + CLEAR
+            + POP_NULL + T.push(b"lime", 1) + T.items(b"lime"))
+reliability("text_driver", "non_alpha_end",
+            b"a one\na two\ni zero\ng\nr two\na three\np\ns\n7\na never\n",
+            T.push(b"one", 1) + T.push(b"two", 1) + T.insert(b"zero", 1) + T.pop(b"zero")
+            + T.erase(b"two", 1) + T.push(b"three", 1) + T.items(b"one", b"three") + size(2),
+            NON_ALPHA)
+reliability("text_driver", "quit", b"a sea\na sea\ni sea\na ant\nr sea\ni ant\ns\nq\na never\nx\n",
+            T.push(b"sea", 1) + T.push(b"sea", 1) + T.insert(b"sea", 1) + T.push(b"ant", 1)
+            + T.erase(b"sea", 1) + T.insert(b"ant", 1) + size(2) + EXIT)
+
+reliability("pair_driver", "mixed",
+            b"i 5 pear\ni 2 apple\na 9 fig\ni 7 plum\np\nr 2 apple\nr 4 none\ng\ns\nc\ng\n"
+            b"a 3 lime\np\n",
+            P.insert(5, b"pear", 1) + P.insert(2, b"apple", 1) + P.push(9, b"fig", 1)
+            + P.insert(7, b"plum", 1)
+            + P.items((7, b"plum"), (5, b"pear"), (2, b"apple"), (9, b"fig"))
+            + P.erase(2, b"apple", 1) + P.erase(4, b"none", 0) + P.pop(7, b"plum") + size(2)
+            + CLEAR + POP_NULL + P.push(3, b"lime", 1) + P.items((3, b"lime")))
+reliability("pair_driver", "quit", b"i 3 c\ni 3 b\ni 3 d\ng\ns\nq\na 1 x\n",
+            P.insert(3, b"c", 1) + P.insert(3, b"b", 1) + P.insert(3, b"d", 1) + P.pop(3, b"d")
+            + size(2) + EXIT)
+reliability("pair_driver", "unknown_end",
+            b"a 1 one\na -2 two\ni 0x10 six\ng\ni 1 one\nr 1 one\np\ns\nz\na 4 never\n",
+            P.push(1, b"one", 1) + P.push(-2, b"two", 1) + P.insert(16, b"six", 1)
+            + P.pop(16, b"six") + P.insert(1, b"one", 1) + P.erase(1, b"one", 1)
+            + P.items((-2, b"two")) + size(1),
+            UNKNOWN)
+
+reliability("boxed_int_driver", "mixed", b"i 5\ni 2\na 9\ni 7\np\nr 2\nr 4\ng\ns\nc\ng\na -3\np\n",
+            I.insert(5, 1) + I.insert(2, 1) + I.push(9, 1) + I.insert(7, 1) + I.items(7, 5, 2, 9)
+            + I.erase(2, 1) + I.erase(4, 0) + I.pop(7) + size(2) + CLEAR + POP_NULL
+            + I.push(-3, 1) + I.items(-3))
+# int_driver refuses the negatives, and pops its empty line.
+reliability("int_driver", "mixed",
+            b"i 5\ni 2\na 9\ni 7\na -1\np\nr 2\nr 4\ng\ns\nc\ng\ni -3\na 0\np\n",
+            I.insert(5, 1) + I.insert(2, 1) + I.push(9, 1) + I.insert(7, 1) + I.push(-1, 0)
+            + I.items(7, 5, 2, 9) + I.erase(2, 1) + I.erase(4, 0) + I.pop(7) + size(2) + CLEAR
+            + POP_EMPTY + I.insert(-3, 0) + I.push(0, 1) + I.items(0))
+# The operand that cannot be read: a letter in boxed_int_driver, the end of
+# input in int_driver.
+for program, unread in [("boxed_int_driver", b"a x\ns\n"), ("int_driver", b"r\n")]:
+    reliability(program, "not_parsed_end", b"a 4\na 4\na 6\nr 4\ni 8\np\n" + unread,
+                I.push(4, 1) + I.push(4, 1) + I.push(6, 1) + I.erase(4, 1) + I.insert(8, 1)
+                + I.items(8, 6),
+                NOT_PARSED)
+    reliability(program, "quit", b"a 1\ni 3\ng\nq\na 2\n",
+                I.push(1, 1) + I.insert(3, 1) + I.pop(3) + EXIT)
+
+
+def case_files(suite, name, script, out, status, env):
     files = {name + ".in": script}
     if out:
         files[name + ".out"] = out
     if status:
-        files[name + ".err"] = MESSAGES[status]
+        if suite == "e2e":
+            files[name + ".err"] = MESSAGES[status]
         files[name + ".status"] = b"%d\n" % status
     if env:
         files[name + ".env"] = env.encode() + b"\n"
     return files
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_cases.py OUT_DIR")
-    wanted = {}
-    for program, name, script, out, status, env in CASES:
-        files = wanted.setdefault(program, {})
-        if name + ".in" in files:
-            sys.exit("duplicate case %s/%s" % (program, name))
-        if (HERE / program / (name + ".in")).exists():
-            sys.exit("case %s/%s is also a file in %s" % (program, name, HERE / program))
-        files.update(case_files(name, script, out, status, env))
-    for program, files in wanted.items():
-        folder = pathlib.Path(sys.argv[1]) / program
-        folder.mkdir(parents=True, exist_ok=True)
-        for path in folder.iterdir():
-            if path.suffix in EXTENSIONS and path.name not in files:
-                path.unlink()
-        for file_name, data in files.items():
-            path = folder / file_name
-            # Unchanged files keep their time stamps, so that a reconfigure
-            # rebuilds nothing that depends on them.
-            if not path.exists() or path.read_bytes() != data:
-                path.write_bytes(data)
+def write_folder(folder, files):
+    folder.mkdir(parents=True, exist_ok=True)
+    for path in folder.iterdir():
+        if path.suffix in EXTENSIONS and path.name not in files:
+            path.unlink()
+    for file_name, data in files.items():
+        path = folder / file_name
+        # Unchanged files keep their time stamps, so that a reconfigure
+        # rebuilds nothing that depends on them.
+        if not path.exists() or path.read_bytes() != data:
+            path.write_bytes(data)
 
+
+def main():
+    if len(sys.argv) != 3:
+        sys.exit("usage: make_cases.py E2E_DIR RELIABILITY_DIR")
+    roots = {"e2e": pathlib.Path(sys.argv[1]), "reliability": pathlib.Path(sys.argv[2])}
+    wanted = {}
+    for suite, program, name, script, out, status, env in CASES:
+        files = wanted.setdefault((suite, program), {})
+        if name + ".in" in files:
+            sys.exit("duplicate %s case %s/%s" % (suite, program, name))
+        if suite == "e2e" and (HERE / program / (name + ".in")).exists():
+            sys.exit("case %s/%s is also a file in %s" % (program, name, HERE / program))
+        files.update(case_files(suite, name, script, out, status, env))
+    for (suite, program), files in wanted.items():
+        write_folder(roots[suite] / program, files)
 
 if __name__ == "__main__":
     main()
