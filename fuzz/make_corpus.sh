@@ -1,17 +1,19 @@
 #!/bin/bash
 # Writes the seed corpora of the fuzz targets.
 #
-#   make_corpus.sh e2e OUT_DIR CASE_ROOT...
+#   make_corpus.sh e2e PROGRAMS OUT_DIR CASE_ROOT...
 #       OUT_DIR/<program>/e2e-*: every end-to-end script,
 #       CASE_ROOT/<program>/*.in. The build runs this on the cases it makes
 #       from the tables; nothing of it is committed.
-#   make_corpus.sh originals [OUT_DIR]
+#   make_corpus.sh originals PROGRAMS [OUT_DIR]
 #       OUT_DIR/<target>/example-* and model-* (OUT_DIR defaults to
 #       fuzz/corpus): the shipped example script of each program, and for
 #       the two model targets the hand-written operation sequences below.
-#   make_corpus.sh check
+#   make_corpus.sh check PROGRAMS
 #       fails when fuzz/corpus holds other example-* or model-* seeds than
 #       `originals` writes.
+# PROGRAMS is the build's list of the programs, one a line:
+# queue_programs.txt in a configured build folder.
 #
 # Seeds are named <origin>-<content hash>: a rerun replaces those of its
 # origins, so removed cases drop out and identical scripts collapse into one
@@ -22,8 +24,13 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # Longer scripts are left out: the fuzzers run with -max_len=2048.
 max_bytes=2048
 
-programs=(text_driver pair_driver boxed_int_driver int_driver)
 models=(ordered_queue int_queue)
+programs=()
+# read_programs FILE
+read_programs() {
+    [[ -f $1 ]] || { echo "$0: $1: no list of programs (queue_programs.txt of a build)" >&2; exit 2; }
+    mapfile -t programs <"$1"
+}
 
 # add_seed TARGET ORIGIN FILE
 add_seed() {
@@ -141,21 +148,25 @@ check_originals() {
     return $status
 }
 
-case ${1-} in
+usage() {
+    echo "usage: $0 e2e PROGRAMS OUT_DIR CASE_ROOT... | originals PROGRAMS [OUT_DIR] |" \
+        "check PROGRAMS" >&2
+    exit 2
+}
+(($# >= 2)) || usage
+read_programs "$2"
+case $1 in
     e2e)
-        (($# >= 3)) || { echo "usage: $0 e2e OUT_DIR CASE_ROOT..." >&2; exit 2; }
-        shift
+        (($# >= 4)) || usage
+        shift 2
         write_e2e "$@"
         ;;
     originals)
-        write_originals "${2:-$root/fuzz/corpus}"
+        write_originals "${3:-$root/fuzz/corpus}"
         for target in "${programs[@]}" "${models[@]}"; do
             echo "$target: $(find "$corpus/$target" -type f | wc -l) seeds"
         done
         ;;
     check) check_originals ;;
-    *)
-        echo "usage: $0 e2e OUT_DIR CASE_ROOT... | originals [OUT_DIR] | check" >&2
-        exit 2
-        ;;
+    *) usage ;;
 esac
