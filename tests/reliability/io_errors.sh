@@ -80,12 +80,15 @@ else
 fi
 
 # A broken pipe with SIGPIPE ignored: nothing is read from the pipe, so the
-# whole transcript is lost.
+# whole transcript is lost. The transcript is far larger than a pipe holds
+# (64 KiB), so the program cannot finish writing before the reader is gone:
+# it blocks on the full pipe until then, and its next write fails.
+awk -v item="$item" 'BEGIN { for (i = 0; i < 40000; i++) print "a " item }' >"$work/pipe.in"
 message_for "$output_lost" "Broken pipe" >"$work/message"
 set +e
 (
     trap '' PIPE
-    "${wrapper[@]}" "$binary" <"$work/long.in" 2>"$work/err" | true
+    "${wrapper[@]}" "$binary" <"$work/pipe.in" 2>"$work/err" | true
     exit "${PIPESTATUS[0]}"
 )
 status=$?
