@@ -389,99 +389,93 @@ FacadeQueue facade_queue_create() {
     return sum;
 }
 
-void bm_raw_owned_push(benchmark::State& state) {
+// Each side's operations, for the benchmark bodies below, which are written
+// once and instantiated for both sides. The forwarders are inlined, so what
+// each side times is still one call of its own out-of-line helper.
+struct RawOwnedOps {
+    using Handle = Queue*;
+    static Queue* create() { return owned_queue_create(); }
+    static void destroy(Queue* queue) { queue_destroy(queue); }
+    static void clear(Queue* queue) { queue_clear(queue); }
+    static void push_all(Queue* queue, std::int64_t count, std::int32_t value) {
+        owned_push_all(queue, count, value);
+    }
+    static void pop_all(Queue* queue, std::int64_t count) { owned_pop_all(queue, count); }
+    static bool insert_one(Queue* queue, std::int32_t value) {
+        return owned_insert_one(queue, value);
+    }
+    static std::int64_t sum(const Queue* queue) { return owned_sum(queue); }
+};
+
+// The facade's destructor frees the queue, so destroy has nothing to do.
+struct FacadeOps {
+    using Handle = FacadeQueue;
+    static FacadeQueue create() { return facade_queue_create(); }
+    static void destroy(FacadeQueue&) {}
+    static void clear(FacadeQueue& queue) { queue.clear(); }
+    static void push_all(FacadeQueue& queue, std::int64_t count, std::int32_t value) {
+        facade_push_all(queue, count, value);
+    }
+    static void pop_all(FacadeQueue& queue, std::int64_t count) { facade_pop_all(queue, count); }
+    static bool insert_one(FacadeQueue& queue, std::int32_t value) {
+        return facade_insert_one(queue, value);
+    }
+    static std::int64_t sum(const FacadeQueue& queue) { return facade_sum(queue); }
+};
+
+template <typename Ops>
+void bm_twin_push(benchmark::State& state) {
     const std::int64_t n = state.range(0);
-    Queue* queue = owned_queue_create();
+    typename Ops::Handle queue = Ops::create();
     for (auto _ : state) {
-        owned_push_all(queue, n, -1);
+        Ops::push_all(queue, n, -1);
         state.PauseTiming();
-        queue_clear(queue);
+        Ops::clear(queue);
         state.ResumeTiming();
     }
     report_items(state, n);
-    queue_destroy(queue);
+    Ops::destroy(queue);
 }
 
-void bm_facade_push(benchmark::State& state) {
+template <typename Ops>
+void bm_twin_pop(benchmark::State& state) {
     const std::int64_t n = state.range(0);
-    FacadeQueue queue = facade_queue_create();
-    for (auto _ : state) {
-        facade_push_all(queue, n, -1);
-        state.PauseTiming();
-        queue.clear();
-        state.ResumeTiming();
-    }
-    report_items(state, n);
-}
-
-void bm_raw_owned_pop(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    Queue* queue = owned_queue_create();
+    typename Ops::Handle queue = Ops::create();
     for (auto _ : state) {
         state.PauseTiming();
-        owned_push_all(queue, n, -1);
+        Ops::push_all(queue, n, -1);
         state.ResumeTiming();
-        owned_pop_all(queue, n);
+        Ops::pop_all(queue, n);
     }
     report_items(state, n);
-    queue_destroy(queue);
-}
-
-void bm_facade_pop(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    FacadeQueue queue = facade_queue_create();
-    for (auto _ : state) {
-        state.PauseTiming();
-        facade_push_all(queue, n, -1);
-        state.ResumeTiming();
-        facade_pop_all(queue, n);
-    }
-    report_items(state, n);
+    Ops::destroy(queue);
 }
 
 // n items of 2, then a new 1 per iteration, which passes all n and stops at
 // the 1s gathered behind them, as in bm_queue_insert; here each 1 is an
 // item of its own, made with new and kept by the queue.
-void bm_raw_owned_insert(benchmark::State& state) {
+template <typename Ops>
+void bm_twin_insert(benchmark::State& state) {
     const std::int64_t n = state.range(0);
-    Queue* queue = owned_queue_create();
-    owned_push_all(queue, n, 2);
+    typename Ops::Handle queue = Ops::create();
+    Ops::push_all(queue, n, 2);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(owned_insert_one(queue, 1));
+        benchmark::DoNotOptimize(Ops::insert_one(queue, 1));
     }
     report_items(state, n);
-    queue_destroy(queue);
+    Ops::destroy(queue);
 }
 
-void bm_facade_insert(benchmark::State& state) {
+template <typename Ops>
+void bm_twin_traverse(benchmark::State& state) {
     const std::int64_t n = state.range(0);
-    FacadeQueue queue = facade_queue_create();
-    facade_push_all(queue, n, 2);
+    typename Ops::Handle queue = Ops::create();
+    Ops::push_all(queue, n, -1);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(facade_insert_one(queue, 1));
+        benchmark::DoNotOptimize(Ops::sum(queue));
     }
     report_items(state, n);
-}
-
-void bm_raw_owned_traverse(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    Queue* queue = owned_queue_create();
-    owned_push_all(queue, n, -1);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(owned_sum(queue));
-    }
-    report_items(state, n);
-    queue_destroy(queue);
-}
-
-void bm_facade_traverse(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    FacadeQueue queue = facade_queue_create();
-    facade_push_all(queue, n, -1);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(facade_sum(queue));
-    }
-    report_items(state, n);
+    Ops::destroy(queue);
 }
 
 // Constant-time operations from 1,000 to 1,000,000 items.
@@ -533,14 +527,41 @@ BENCHMARK(bm_int_queue_traverse)
     ->Range(kFlatLow, kFlatHigh)
     ->Complexity(benchmark::oN);
 
-// The facade and its hand-written twin, side by side.
-BENCHMARK(bm_raw_owned_push)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_facade_push)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_raw_owned_pop)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_facade_pop)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_raw_owned_insert)->RangeMultiplier(100)->Range(kWalkLow, kWalkHigh);
-BENCHMARK(bm_facade_insert)->RangeMultiplier(100)->Range(kWalkLow, kWalkHigh);
-BENCHMARK(bm_raw_owned_traverse)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_facade_traverse)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
+// The facade and its hand-written twin, side by side: each body registered
+// twice, as bm_raw_owned_X and bm_facade_X.
+namespace {
+
+struct TwinBenchmark {
+    const char* name;
+    void (*body)(benchmark::State&);
+    std::int64_t low;
+    std::int64_t high;
+};
+
+const TwinBenchmark twin_benchmarks[] = {
+    {"bm_raw_owned_push", bm_twin_push<RawOwnedOps>, kFlatLow, kFlatHigh},
+    {"bm_facade_push", bm_twin_push<FacadeOps>, kFlatLow, kFlatHigh},
+    {"bm_raw_owned_pop", bm_twin_pop<RawOwnedOps>, kFlatLow, kFlatHigh},
+    {"bm_facade_pop", bm_twin_pop<FacadeOps>, kFlatLow, kFlatHigh},
+    {"bm_raw_owned_insert", bm_twin_insert<RawOwnedOps>, kWalkLow, kWalkHigh},
+    {"bm_facade_insert", bm_twin_insert<FacadeOps>, kWalkLow, kWalkHigh},
+    {"bm_raw_owned_traverse", bm_twin_traverse<RawOwnedOps>, kFlatLow, kFlatHigh},
+    {"bm_facade_traverse", bm_twin_traverse<FacadeOps>, kFlatLow, kFlatHigh},
+};
+
+// Runs during static initialisation like the BENCHMARK lines above, and
+// after them, so the twins are still listed last.
+bool twin_register_all() {
+    for (const TwinBenchmark& twin : twin_benchmarks) {
+        benchmark::RegisterBenchmark(twin.name, twin.body)
+            ->RangeMultiplier(100)
+            ->Range(twin.low, twin.high);
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool twins_registered = twin_register_all();
+
+}  // namespace
 
 BENCHMARK_MAIN();
