@@ -394,33 +394,51 @@ FacadeQueue facade_queue_create() {
 // each side times is still one call of its own out-of-line helper.
 struct RawOwnedOps {
     using Handle = Queue*;
-    static Queue* create() { return owned_queue_create(); }
-    static void destroy(Queue* queue) { queue_destroy(queue); }
-    static void clear(Queue* queue) { queue_clear(queue); }
+    static Queue* create() {
+        return owned_queue_create();
+    }
+    static void destroy(Queue* queue) {
+        queue_destroy(queue);
+    }
+    static void clear(Queue* queue) {
+        queue_clear(queue);
+    }
     static void push_all(Queue* queue, std::int64_t count, std::int32_t value) {
         owned_push_all(queue, count, value);
     }
-    static void pop_all(Queue* queue, std::int64_t count) { owned_pop_all(queue, count); }
+    static void pop_all(Queue* queue, std::int64_t count) {
+        owned_pop_all(queue, count);
+    }
     static bool insert_one(Queue* queue, std::int32_t value) {
         return owned_insert_one(queue, value);
     }
-    static std::int64_t sum(const Queue* queue) { return owned_sum(queue); }
+    static std::int64_t sum(const Queue* queue) {
+        return owned_sum(queue);
+    }
 };
 
 // The facade's destructor frees the queue, so destroy has nothing to do.
 struct FacadeOps {
     using Handle = FacadeQueue;
-    static FacadeQueue create() { return facade_queue_create(); }
+    static FacadeQueue create() {
+        return facade_queue_create();
+    }
     static void destroy(FacadeQueue&) {}
-    static void clear(FacadeQueue& queue) { queue.clear(); }
+    static void clear(FacadeQueue& queue) {
+        queue.clear();
+    }
     static void push_all(FacadeQueue& queue, std::int64_t count, std::int32_t value) {
         facade_push_all(queue, count, value);
     }
-    static void pop_all(FacadeQueue& queue, std::int64_t count) { facade_pop_all(queue, count); }
+    static void pop_all(FacadeQueue& queue, std::int64_t count) {
+        facade_pop_all(queue, count);
+    }
     static bool insert_one(FacadeQueue& queue, std::int32_t value) {
         return facade_insert_one(queue, value);
     }
-    static std::int64_t sum(const FacadeQueue& queue) { return facade_sum(queue); }
+    static std::int64_t sum(const FacadeQueue& queue) {
+        return facade_sum(queue);
+    }
 };
 
 template <typename Ops>
