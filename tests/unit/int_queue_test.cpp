@@ -17,6 +17,7 @@
 #include "tests/support/int_queue_hook.h"
 #include "tests/support/model_test.h"
 #include "tests/support/queue_check.h"
+#include "tests/support/traversal_cases.h"
 
 namespace {
 
@@ -340,26 +341,8 @@ TEST_F(IntQueueTest, CursorAtNullNodeGivesNothing) {
     EXPECT_EQ(int_queue_node_value(nullptr), -1);
 }
 
-struct IntTraversalCase {
-    const char* name;
-    std::vector<std::int32_t> pushed;
-    std::int32_t erased;  // -1: no erase
-    std::vector<std::int32_t> visited;
-};
-
-// Each erase unlinks a node at one end or inside: the cursor must follow
-// the relinked list and stop at the new tail.
-const IntTraversalCase int_traversal_cases[] = {
-    {"empty", {}, -1, {}},
-    {"single_value", {4}, -1, {4}},
-    {"erase_of_head", {4, 6, 8}, 4, {6, 8}},
-    {"erase_of_middle", {4, 6, 8}, 6, {4, 8}},
-    {"erase_of_tail", {4, 6, 8}, 8, {4, 6}},
-    {"erase_of_only_value", {4}, 4, {}},
-};
-
 TEST_F(IntQueueTest, CursorVisitsEveryValueHeadToTailOnce) {
-    for (const IntTraversalCase& traversal : int_traversal_cases) {
+    for (const TraversalCase& traversal : traversal_cases) {
         SCOPED_TRACE(traversal.name);
         int_queue_clear();
         for (std::int32_t value : traversal.pushed) {

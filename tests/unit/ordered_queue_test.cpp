@@ -20,6 +20,7 @@
 #include "tests/support/model_test.h"
 #include "tests/support/queue_check.h"
 #include "tests/support/recording_callbacks.h"
+#include "tests/support/traversal_cases.h"
 
 namespace {
 
@@ -682,24 +683,6 @@ TEST_F(OrderedQueueTest, ItemAtLendsByPosition) {
     EXPECT_EQ(queue_item_at(queue, 0), nullptr) << "empty queue";
 }
 
-struct TraversalCase {
-    const char* name;
-    std::vector<int> pushed;
-    int erased;  // NO_ITEM: no erase
-    std::vector<int> visited;
-};
-
-// Each erase unlinks a node at one end or inside: the cursor must follow
-// the relinked list and stop at the new tail.
-const TraversalCase traversal_cases[] = {
-    {"empty", {}, NO_ITEM, {}},
-    {"single_item", {4}, NO_ITEM, {4}},
-    {"erase_of_head", {4, 6, 8}, 4, {6, 8}},
-    {"erase_of_middle", {4, 6, 8}, 6, {4, 8}},
-    {"erase_of_tail", {4, 6, 8}, 8, {4, 6}},
-    {"erase_of_only_item", {4}, 4, {}},
-};
-
 // The cursor lends the very item pointers, head to tail, and neither
 // allocates nor calls a callback.
 TEST_F(OrderedQueueTest, CursorLendsEveryItemHeadToTailOnce) {
@@ -707,7 +690,7 @@ TEST_F(OrderedQueueTest, CursorLendsEveryItemHeadToTailOnce) {
         SCOPED_TRACE(traversal.name);
         queue_clear(queue);
         queue_fill(queue, traversal.pushed);
-        if (traversal.erased != NO_ITEM) {
+        if (traversal.erased >= 0) {
             ASSERT_TRUE(queue_erase(queue, &traversal.erased));
         }
         const std::vector<void*> nodes = queue_check_items(queue);
