@@ -503,82 +503,59 @@ constexpr std::int64_t kFlatHigh = 1000000;
 constexpr std::int64_t kWalkLow = 1000;
 constexpr std::int64_t kWalkHigh = 100000;
 
-}  // namespace
-
-BENCHMARK(bm_queue_push)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_queue_pop)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_queue_insert)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_queue_erase)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_queue_item_at_tail)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_queue_clear)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_queue_traverse)
-    ->RangeMultiplier(10)
-    ->Range(kFlatLow, kFlatHigh)
-    ->Complexity(benchmark::oN);
-
-BENCHMARK(bm_int_queue_push)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_int_queue_pop)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_int_queue_insert)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_int_queue_erase)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_int_queue_item_at_tail)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_int_queue_clear)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_int_queue_traverse)
-    ->RangeMultiplier(10)
-    ->Range(kFlatLow, kFlatHigh)
-    ->Complexity(benchmark::oN);
-
-// The facade and its hand-written twin, side by side: each body registered
-// twice, as bm_raw_owned_X and bm_facade_X.
-namespace {
-
-struct TwinBenchmark {
+// Every benchmark, in the order of the report: the generic queue, the
+// integer queue, then the facade and its hand-written twin side by side
+// (each twin body registered twice, as bm_raw_owned_X and bm_facade_X).
+struct BenchEntry {
     const char* name;
     void (*body)(benchmark::State&);
+    int multiplier;  // 10: every power of ten from low to high; 100: every other one
     std::int64_t low;
     std::int64_t high;
+    bool fit_linear;  // have Google Benchmark fit the growth to O(n)
 };
 
-const TwinBenchmark twin_benchmarks[] = {
-    {"bm_raw_owned_push", bm_twin_push<RawOwnedOps>, kFlatLow, kFlatHigh},
-    {"bm_facade_push", bm_twin_push<FacadeOps>, kFlatLow, kFlatHigh},
-    {"bm_raw_owned_pop", bm_twin_pop<RawOwnedOps>, kFlatLow, kFlatHigh},
-    {"bm_facade_pop", bm_twin_pop<FacadeOps>, kFlatLow, kFlatHigh},
-    {"bm_raw_owned_insert", bm_twin_insert<RawOwnedOps>, kWalkLow, kWalkHigh},
-    {"bm_facade_insert", bm_twin_insert<FacadeOps>, kWalkLow, kWalkHigh},
-    {"bm_raw_owned_traverse", bm_twin_traverse<RawOwnedOps>, kFlatLow, kFlatHigh},
-    {"bm_facade_traverse", bm_twin_traverse<FacadeOps>, kFlatLow, kFlatHigh},
+const BenchEntry bench_entries[] = {
+    {"bm_queue_push", bm_queue_push, 10, kFlatLow, kFlatHigh, false},
+    {"bm_queue_pop", bm_queue_pop, 10, kFlatLow, kFlatHigh, false},
+    {"bm_queue_insert", bm_queue_insert, 10, kWalkLow, kWalkHigh, true},
+    {"bm_queue_erase", bm_queue_erase, 10, kWalkLow, kWalkHigh, true},
+    {"bm_queue_item_at_tail", bm_queue_item_at_tail, 10, kWalkLow, kWalkHigh, true},
+    {"bm_queue_clear", bm_queue_clear, 10, kFlatLow, kFlatHigh, false},
+    {"bm_queue_traverse", bm_queue_traverse, 10, kFlatLow, kFlatHigh, true},
+
+    {"bm_int_queue_push", bm_int_queue_push, 10, kFlatLow, kFlatHigh, false},
+    {"bm_int_queue_pop", bm_int_queue_pop, 10, kFlatLow, kFlatHigh, false},
+    {"bm_int_queue_insert", bm_int_queue_insert, 10, kWalkLow, kWalkHigh, true},
+    {"bm_int_queue_erase", bm_int_queue_erase, 10, kWalkLow, kWalkHigh, true},
+    {"bm_int_queue_item_at_tail", bm_int_queue_item_at_tail, 10, kWalkLow, kWalkHigh, true},
+    {"bm_int_queue_clear", bm_int_queue_clear, 10, kFlatLow, kFlatHigh, false},
+    {"bm_int_queue_traverse", bm_int_queue_traverse, 10, kFlatLow, kFlatHigh, true},
+
+    {"bm_raw_owned_push", bm_twin_push<RawOwnedOps>, 100, kFlatLow, kFlatHigh, false},
+    {"bm_facade_push", bm_twin_push<FacadeOps>, 100, kFlatLow, kFlatHigh, false},
+    {"bm_raw_owned_pop", bm_twin_pop<RawOwnedOps>, 100, kFlatLow, kFlatHigh, false},
+    {"bm_facade_pop", bm_twin_pop<FacadeOps>, 100, kFlatLow, kFlatHigh, false},
+    {"bm_raw_owned_insert", bm_twin_insert<RawOwnedOps>, 100, kWalkLow, kWalkHigh, false},
+    {"bm_facade_insert", bm_twin_insert<FacadeOps>, 100, kWalkLow, kWalkHigh, false},
+    {"bm_raw_owned_traverse", bm_twin_traverse<RawOwnedOps>, 100, kFlatLow, kFlatHigh, false},
+    {"bm_facade_traverse", bm_twin_traverse<FacadeOps>, 100, kFlatLow, kFlatHigh, false},
 };
 
-// Runs during static initialisation like the BENCHMARK lines above, and
-// after them, so the twins are still listed last.
-bool twin_register_all() {
-    for (const TwinBenchmark& twin : twin_benchmarks) {
-        benchmark::RegisterBenchmark(twin.name, twin.body)
-            ->RangeMultiplier(100)
-            ->Range(twin.low, twin.high);
+// Runs during static initialisation, as the BENCHMARK macro would.
+bool bench_register_all() {
+    for (const BenchEntry& entry : bench_entries) {
+        benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(entry.name, entry.body)
+                                                    ->RangeMultiplier(entry.multiplier)
+                                                    ->Range(entry.low, entry.high);
+        if (entry.fit_linear) {
+            bench->Complexity(benchmark::oN);
+        }
     }
     return true;
 }
 
-[[maybe_unused]] const bool twins_registered = twin_register_all();
+[[maybe_unused]] const bool bench_registered = bench_register_all();
 
 }  // namespace
 
