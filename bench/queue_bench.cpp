@@ -509,41 +509,40 @@ constexpr std::int64_t kWalkHigh = 100000;
 struct BenchEntry {
     const char* name;
     void (*body)(benchmark::State&);
-    int multiplier;  // 10: every power of ten from low to high; 100: every other one
     std::int64_t low;
     std::int64_t high;
+    int multiplier;   // 10: every power of ten from low to high; 100: every other one
     bool fit_linear;  // have Google Benchmark fit the growth to O(n)
 };
 
 const BenchEntry bench_entries[] = {
-    {"bm_queue_push", bm_queue_push, 10, kFlatLow, kFlatHigh, false},
-    {"bm_queue_pop", bm_queue_pop, 10, kFlatLow, kFlatHigh, false},
-    {"bm_queue_insert", bm_queue_insert, 10, kWalkLow, kWalkHigh, true},
-    {"bm_queue_erase", bm_queue_erase, 10, kWalkLow, kWalkHigh, true},
-    {"bm_queue_item_at_tail", bm_queue_item_at_tail, 10, kWalkLow, kWalkHigh, true},
-    {"bm_queue_clear", bm_queue_clear, 10, kFlatLow, kFlatHigh, false},
-    {"bm_queue_traverse", bm_queue_traverse, 10, kFlatLow, kFlatHigh, true},
+    {"bm_queue_push", bm_queue_push, kFlatLow, kFlatHigh, 10, false},
+    {"bm_queue_pop", bm_queue_pop, kFlatLow, kFlatHigh, 10, false},
+    {"bm_queue_insert", bm_queue_insert, kWalkLow, kWalkHigh, 10, true},
+    {"bm_queue_erase", bm_queue_erase, kWalkLow, kWalkHigh, 10, true},
+    {"bm_queue_item_at_tail", bm_queue_item_at_tail, kWalkLow, kWalkHigh, 10, true},
+    {"bm_queue_clear", bm_queue_clear, kFlatLow, kFlatHigh, 10, false},
+    {"bm_queue_traverse", bm_queue_traverse, kFlatLow, kFlatHigh, 10, true},
 
-    {"bm_int_queue_push", bm_int_queue_push, 10, kFlatLow, kFlatHigh, false},
-    {"bm_int_queue_pop", bm_int_queue_pop, 10, kFlatLow, kFlatHigh, false},
-    {"bm_int_queue_insert", bm_int_queue_insert, 10, kWalkLow, kWalkHigh, true},
-    {"bm_int_queue_erase", bm_int_queue_erase, 10, kWalkLow, kWalkHigh, true},
-    {"bm_int_queue_item_at_tail", bm_int_queue_item_at_tail, 10, kWalkLow, kWalkHigh, true},
-    {"bm_int_queue_clear", bm_int_queue_clear, 10, kFlatLow, kFlatHigh, false},
-    {"bm_int_queue_traverse", bm_int_queue_traverse, 10, kFlatLow, kFlatHigh, true},
+    {"bm_int_queue_push", bm_int_queue_push, kFlatLow, kFlatHigh, 10, false},
+    {"bm_int_queue_pop", bm_int_queue_pop, kFlatLow, kFlatHigh, 10, false},
+    {"bm_int_queue_insert", bm_int_queue_insert, kWalkLow, kWalkHigh, 10, true},
+    {"bm_int_queue_erase", bm_int_queue_erase, kWalkLow, kWalkHigh, 10, true},
+    {"bm_int_queue_item_at_tail", bm_int_queue_item_at_tail, kWalkLow, kWalkHigh, 10, true},
+    {"bm_int_queue_clear", bm_int_queue_clear, kFlatLow, kFlatHigh, 10, false},
+    {"bm_int_queue_traverse", bm_int_queue_traverse, kFlatLow, kFlatHigh, 10, true},
 
-    {"bm_raw_owned_push", bm_twin_push<RawOwnedOps>, 100, kFlatLow, kFlatHigh, false},
-    {"bm_facade_push", bm_twin_push<FacadeOps>, 100, kFlatLow, kFlatHigh, false},
-    {"bm_raw_owned_pop", bm_twin_pop<RawOwnedOps>, 100, kFlatLow, kFlatHigh, false},
-    {"bm_facade_pop", bm_twin_pop<FacadeOps>, 100, kFlatLow, kFlatHigh, false},
-    {"bm_raw_owned_insert", bm_twin_insert<RawOwnedOps>, 100, kWalkLow, kWalkHigh, false},
-    {"bm_facade_insert", bm_twin_insert<FacadeOps>, 100, kWalkLow, kWalkHigh, false},
-    {"bm_raw_owned_traverse", bm_twin_traverse<RawOwnedOps>, 100, kFlatLow, kFlatHigh, false},
-    {"bm_facade_traverse", bm_twin_traverse<FacadeOps>, 100, kFlatLow, kFlatHigh, false},
+    {"bm_raw_owned_push", bm_twin_push<RawOwnedOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_facade_push", bm_twin_push<FacadeOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_raw_owned_pop", bm_twin_pop<RawOwnedOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_facade_pop", bm_twin_pop<FacadeOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_raw_owned_insert", bm_twin_insert<RawOwnedOps>, kWalkLow, kWalkHigh, 100, false},
+    {"bm_facade_insert", bm_twin_insert<FacadeOps>, kWalkLow, kWalkHigh, 100, false},
+    {"bm_raw_owned_traverse", bm_twin_traverse<RawOwnedOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_facade_traverse", bm_twin_traverse<FacadeOps>, kFlatLow, kFlatHigh, 100, false},
 };
 
-// Runs during static initialisation, as the BENCHMARK macro would.
-bool bench_register_all() {
+void bench_register_all() {
     for (const BenchEntry& entry : bench_entries) {
         benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(entry.name, entry.body)
                                                     ->RangeMultiplier(entry.multiplier)
@@ -552,11 +551,18 @@ bool bench_register_all() {
             bench->Complexity(benchmark::oN);
         }
     }
-    return true;
 }
-
-[[maybe_unused]] const bool bench_registered = bench_register_all();
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// BENCHMARK_MAIN's steps, after the registration from the table.
+int main(int argc, char** argv) {
+    bench_register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -311,7 +311,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     InputCursor cursor{data, size, 0};
     Model model{queue_create(), {}, false, RECORDING_GREATER_FIRST, false, 0, 0, OP_SIZE};
     recording_log_reset();
-    fuzz_expect(model.queue != nullptr, "queue_create failed");
+    if (model.queue == nullptr) {
+        fuzz_fail("queue_create failed");
+    }
     model_check_structure(&model);
 
     // The first byte picks the start-up: a ReleaseFn or none, then one of
