@@ -389,99 +389,111 @@ FacadeQueue facade_queue_create() {
     return sum;
 }
 
-void bm_raw_owned_push(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    Queue* queue = owned_queue_create();
-    for (auto _ : state) {
-        owned_push_all(queue, n, -1);
-        state.PauseTiming();
+// Each side's operations, for the benchmark bodies below, which are written
+// once and instantiated for both sides. The forwarders are inlined, so what
+// each side times is still one call of its own out-of-line helper.
+struct RawOwnedOps {
+    using Handle = Queue*;
+    static Queue* create() {
+        return owned_queue_create();
+    }
+    static void destroy(Queue* queue) {
+        queue_destroy(queue);
+    }
+    static void clear(Queue* queue) {
         queue_clear(queue);
-        state.ResumeTiming();
     }
-    report_items(state, n);
-    queue_destroy(queue);
-}
+    static void push_all(Queue* queue, std::int64_t count, std::int32_t value) {
+        owned_push_all(queue, count, value);
+    }
+    static void pop_all(Queue* queue, std::int64_t count) {
+        owned_pop_all(queue, count);
+    }
+    static bool insert_one(Queue* queue, std::int32_t value) {
+        return owned_insert_one(queue, value);
+    }
+    static std::int64_t sum(const Queue* queue) {
+        return owned_sum(queue);
+    }
+};
 
-void bm_facade_push(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    FacadeQueue queue = facade_queue_create();
-    for (auto _ : state) {
-        facade_push_all(queue, n, -1);
-        state.PauseTiming();
+// The facade's destructor frees the queue, so destroy has nothing to do.
+struct FacadeOps {
+    using Handle = FacadeQueue;
+    static FacadeQueue create() {
+        return facade_queue_create();
+    }
+    static void destroy(FacadeQueue&) {}
+    static void clear(FacadeQueue& queue) {
         queue.clear();
+    }
+    static void push_all(FacadeQueue& queue, std::int64_t count, std::int32_t value) {
+        facade_push_all(queue, count, value);
+    }
+    static void pop_all(FacadeQueue& queue, std::int64_t count) {
+        facade_pop_all(queue, count);
+    }
+    static bool insert_one(FacadeQueue& queue, std::int32_t value) {
+        return facade_insert_one(queue, value);
+    }
+    static std::int64_t sum(const FacadeQueue& queue) {
+        return facade_sum(queue);
+    }
+};
+
+template <typename Ops>
+void bm_twin_push(benchmark::State& state) {
+    const std::int64_t n = state.range(0);
+    typename Ops::Handle queue = Ops::create();
+    for (auto _ : state) {
+        Ops::push_all(queue, n, -1);
+        state.PauseTiming();
+        Ops::clear(queue);
         state.ResumeTiming();
     }
     report_items(state, n);
+    Ops::destroy(queue);
 }
 
-void bm_raw_owned_pop(benchmark::State& state) {
+template <typename Ops>
+void bm_twin_pop(benchmark::State& state) {
     const std::int64_t n = state.range(0);
-    Queue* queue = owned_queue_create();
+    typename Ops::Handle queue = Ops::create();
     for (auto _ : state) {
         state.PauseTiming();
-        owned_push_all(queue, n, -1);
+        Ops::push_all(queue, n, -1);
         state.ResumeTiming();
-        owned_pop_all(queue, n);
+        Ops::pop_all(queue, n);
     }
     report_items(state, n);
-    queue_destroy(queue);
-}
-
-void bm_facade_pop(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    FacadeQueue queue = facade_queue_create();
-    for (auto _ : state) {
-        state.PauseTiming();
-        facade_push_all(queue, n, -1);
-        state.ResumeTiming();
-        facade_pop_all(queue, n);
-    }
-    report_items(state, n);
+    Ops::destroy(queue);
 }
 
 // n items of 2, then a new 1 per iteration, which passes all n and stops at
 // the 1s gathered behind them, as in bm_queue_insert; here each 1 is an
 // item of its own, made with new and kept by the queue.
-void bm_raw_owned_insert(benchmark::State& state) {
+template <typename Ops>
+void bm_twin_insert(benchmark::State& state) {
     const std::int64_t n = state.range(0);
-    Queue* queue = owned_queue_create();
-    owned_push_all(queue, n, 2);
+    typename Ops::Handle queue = Ops::create();
+    Ops::push_all(queue, n, 2);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(owned_insert_one(queue, 1));
+        benchmark::DoNotOptimize(Ops::insert_one(queue, 1));
     }
     report_items(state, n);
-    queue_destroy(queue);
+    Ops::destroy(queue);
 }
 
-void bm_facade_insert(benchmark::State& state) {
+template <typename Ops>
+void bm_twin_traverse(benchmark::State& state) {
     const std::int64_t n = state.range(0);
-    FacadeQueue queue = facade_queue_create();
-    facade_push_all(queue, n, 2);
+    typename Ops::Handle queue = Ops::create();
+    Ops::push_all(queue, n, -1);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(facade_insert_one(queue, 1));
+        benchmark::DoNotOptimize(Ops::sum(queue));
     }
     report_items(state, n);
-}
-
-void bm_raw_owned_traverse(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    Queue* queue = owned_queue_create();
-    owned_push_all(queue, n, -1);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(owned_sum(queue));
-    }
-    report_items(state, n);
-    queue_destroy(queue);
-}
-
-void bm_facade_traverse(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    FacadeQueue queue = facade_queue_create();
-    facade_push_all(queue, n, -1);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(facade_sum(queue));
-    }
-    report_items(state, n);
+    Ops::destroy(queue);
 }
 
 // Constant-time operations from 1,000 to 1,000,000 items.
@@ -491,56 +503,66 @@ constexpr std::int64_t kFlatHigh = 1000000;
 constexpr std::int64_t kWalkLow = 1000;
 constexpr std::int64_t kWalkHigh = 100000;
 
+// Every benchmark, in the order of the report: the generic queue, the
+// integer queue, then the facade and its hand-written twin side by side
+// (each twin body registered twice, as bm_raw_owned_X and bm_facade_X).
+struct BenchEntry {
+    const char* name;
+    void (*body)(benchmark::State&);
+    std::int64_t low;
+    std::int64_t high;
+    int multiplier;   // 10: every power of ten from low to high; 100: every other one
+    bool fit_linear;  // have Google Benchmark fit the growth to O(n)
+};
+
+const BenchEntry bench_entries[] = {
+    {"bm_queue_push", bm_queue_push, kFlatLow, kFlatHigh, 10, false},
+    {"bm_queue_pop", bm_queue_pop, kFlatLow, kFlatHigh, 10, false},
+    {"bm_queue_insert", bm_queue_insert, kWalkLow, kWalkHigh, 10, true},
+    {"bm_queue_erase", bm_queue_erase, kWalkLow, kWalkHigh, 10, true},
+    {"bm_queue_item_at_tail", bm_queue_item_at_tail, kWalkLow, kWalkHigh, 10, true},
+    {"bm_queue_clear", bm_queue_clear, kFlatLow, kFlatHigh, 10, false},
+    {"bm_queue_traverse", bm_queue_traverse, kFlatLow, kFlatHigh, 10, true},
+
+    {"bm_int_queue_push", bm_int_queue_push, kFlatLow, kFlatHigh, 10, false},
+    {"bm_int_queue_pop", bm_int_queue_pop, kFlatLow, kFlatHigh, 10, false},
+    {"bm_int_queue_insert", bm_int_queue_insert, kWalkLow, kWalkHigh, 10, true},
+    {"bm_int_queue_erase", bm_int_queue_erase, kWalkLow, kWalkHigh, 10, true},
+    {"bm_int_queue_item_at_tail", bm_int_queue_item_at_tail, kWalkLow, kWalkHigh, 10, true},
+    {"bm_int_queue_clear", bm_int_queue_clear, kFlatLow, kFlatHigh, 10, false},
+    {"bm_int_queue_traverse", bm_int_queue_traverse, kFlatLow, kFlatHigh, 10, true},
+
+    {"bm_raw_owned_push", bm_twin_push<RawOwnedOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_facade_push", bm_twin_push<FacadeOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_raw_owned_pop", bm_twin_pop<RawOwnedOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_facade_pop", bm_twin_pop<FacadeOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_raw_owned_insert", bm_twin_insert<RawOwnedOps>, kWalkLow, kWalkHigh, 100, false},
+    {"bm_facade_insert", bm_twin_insert<FacadeOps>, kWalkLow, kWalkHigh, 100, false},
+    {"bm_raw_owned_traverse", bm_twin_traverse<RawOwnedOps>, kFlatLow, kFlatHigh, 100, false},
+    {"bm_facade_traverse", bm_twin_traverse<FacadeOps>, kFlatLow, kFlatHigh, 100, false},
+};
+
+void bench_register_all() {
+    for (const BenchEntry& entry : bench_entries) {
+        benchmark::internal::Benchmark* bench = benchmark::RegisterBenchmark(entry.name, entry.body)
+                                                    ->RangeMultiplier(entry.multiplier)
+                                                    ->Range(entry.low, entry.high);
+        if (entry.fit_linear) {
+            bench->Complexity(benchmark::oN);
+        }
+    }
+}
+
 }  // namespace
 
-BENCHMARK(bm_queue_push)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_queue_pop)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_queue_insert)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_queue_erase)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_queue_item_at_tail)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_queue_clear)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_queue_traverse)
-    ->RangeMultiplier(10)
-    ->Range(kFlatLow, kFlatHigh)
-    ->Complexity(benchmark::oN);
-
-BENCHMARK(bm_int_queue_push)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_int_queue_pop)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_int_queue_insert)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_int_queue_erase)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_int_queue_item_at_tail)
-    ->RangeMultiplier(10)
-    ->Range(kWalkLow, kWalkHigh)
-    ->Complexity(benchmark::oN);
-BENCHMARK(bm_int_queue_clear)->RangeMultiplier(10)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_int_queue_traverse)
-    ->RangeMultiplier(10)
-    ->Range(kFlatLow, kFlatHigh)
-    ->Complexity(benchmark::oN);
-
-// The facade and its hand-written twin, side by side.
-BENCHMARK(bm_raw_owned_push)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_facade_push)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_raw_owned_pop)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_facade_pop)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_raw_owned_insert)->RangeMultiplier(100)->Range(kWalkLow, kWalkHigh);
-BENCHMARK(bm_facade_insert)->RangeMultiplier(100)->Range(kWalkLow, kWalkHigh);
-BENCHMARK(bm_raw_owned_traverse)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-BENCHMARK(bm_facade_traverse)->RangeMultiplier(100)->Range(kFlatLow, kFlatHigh);
-
-BENCHMARK_MAIN();
+// BENCHMARK_MAIN's steps, after the registration from the table.
+int main(int argc, char** argv) {
+    bench_register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

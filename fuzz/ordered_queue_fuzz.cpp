@@ -13,78 +13,18 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_cursor.h"
 #include "queue/ordered_queue.h"
+#include "tests/support/recording_callbacks.h"
 
 namespace {
 
 // Allocated with std::malloc, so that the queue may release it with
-// std::free when no ReleaseFn is installed. The id tells cells of equal value
-// apart in messages.
+// std::free when no ReleaseFn is installed. The value comes first, where the
+// recording callbacks read it; the id tells cells of equal value apart in
+// messages.
 struct ModelCell {
     std::int32_t value;
     std::int32_t id;
 };
-
-struct CompareCall {
-    const void* first;
-    const void* second;
-};
-
-bool operator==(const CompareCall& left, const CompareCall& right) {
-    return left.first == right.first && left.second == right.second;
-}
-
-// Every call the queue makes into its callbacks during one operation.
-struct CallLog {
-    std::vector<CompareCall> compares;
-    std::vector<const void*> releases;
-};
-
-// The callbacks take no context, so they log into the current input's log.
-CallLog* current_log = nullptr;
-
-// Three orders by value; only the sign of a result may count, so the wide
-// one answers with the extreme magnitudes.
-enum CompareKind { COMPARE_DESCENDING, COMPARE_WIDE, COMPARE_ASCENDING, COMPARE_KIND_COUNT };
-
-std::int32_t model_rank(CompareKind kind, const void* first, const void* second) {
-    const std::int32_t a = static_cast<const ModelCell*>(first)->value;
-    const std::int32_t b = static_cast<const ModelCell*>(second)->value;
-    switch (kind) {
-        case COMPARE_DESCENDING:
-            return a > b ? 1 : (a < b ? -1 : 0);
-        case COMPARE_WIDE:
-            return a > b ? INT32_MAX : (a < b ? INT32_MIN : 0);
-        case COMPARE_ASCENDING:
-        case COMPARE_KIND_COUNT:
-            break;
-    }
-    return a < b ? 1 : (a > b ? -1 : 0);
-}
-
-std::int32_t compare_logged(CompareKind kind, const void* first, const void* second) {
-    current_log->compares.push_back({first, second});
-    return model_rank(kind, first, second);
-}
-
-std::int32_t compare_descending(const void* first, const void* second) {
-    return compare_logged(COMPARE_DESCENDING, first, second);
-}
-
-std::int32_t compare_wide(const void* first, const void* second) {
-    return compare_logged(COMPARE_WIDE, first, second);
-}
-
-std::int32_t compare_ascending(const void* first, const void* second) {
-    return compare_logged(COMPARE_ASCENDING, first, second);
-}
-
-constexpr CompareFn kCompareFns[COMPARE_KIND_COUNT] = {compare_descending, compare_wide,
-                                                       compare_ascending};
-
-void release_logged(void* item) {
-    current_log->releases.push_back(item);
-    std::free(item);
-}
 
 enum ModelOp {
     OP_PUSH,
@@ -113,10 +53,9 @@ struct Model {
     Queue* queue;
     std::vector<ModelCell*> items;  // head first
     bool has_compare;
-    CompareKind compare;
+    RecordingOrder compare;
     bool has_release;
     std::int32_t next_id;
-    CallLog log;
     std::size_t step;  // operation number, for messages
     ModelOp op;
 };
@@ -141,12 +80,11 @@ ModelCell* model_new_cell(Model* model, std::int32_t value) {
 }
 
 // The calls that the operation made must be exactly these.
-void model_expect_calls(Model* model, const std::vector<CompareCall>& compares,
+void model_expect_calls(Model* model, const std::vector<RecordedCompare>& compares,
                         const std::vector<const void*>& releases) {
-    model_expect(model, model->log.compares == compares, "CompareFn calls differ");
-    model_expect(model, model->log.releases == releases, "ReleaseFn calls differ");
-    model->log.compares.clear();
-    model->log.releases.clear();
+    model_expect(model, recording_log.compares == compares, "CompareFn calls differ");
+    model_expect(model, recording_released_items() == releases, "ReleaseFn calls differ");
+    recording_log_reset();
 }
 
 void model_expect_no_calls(Model* model) {
@@ -181,10 +119,11 @@ void model_check_structure(const Model* model) {
         cursor = queue_next(cursor);
     }
     model_expect(model, cursor == nullptr, "the traversal goes past the tail");
-    model_expect(model,
-                 queue->compare == (model->has_compare ? kCompareFns[model->compare] : nullptr),
-                 "installed CompareFn differs");
-    model_expect(model, queue->release == (model->has_release ? release_logged : nullptr),
+    model_expect(
+        model,
+        queue->compare == (model->has_compare ? recording_compare_fns[model->compare] : nullptr),
+        "installed CompareFn differs");
+    model_expect(model, queue->release == (model->has_release ? recording_release : nullptr),
                  "installed ReleaseFn differs");
 }
 
@@ -212,11 +151,11 @@ void model_insert(Model* model, InputCursor* cursor) {
     }
     // Walk from the head while the queued item ranks ahead; the first
     // non-positive result stops the walk and is the last call.
-    std::vector<CompareCall> compares;
+    std::vector<RecordedCompare> compares;
     std::size_t position = 0;
     while (position < items.size()) {
-        compares.push_back({items[position], cell});
-        if (model_rank(model->compare, items[position], cell) <= 0) {
+        compares.push_back({items[position], cell, recording_compare_marks[model->compare]});
+        if (recording_rank(model->compare, items[position], cell) <= 0) {
             break;
         }
         ++position;
@@ -246,12 +185,12 @@ void model_erase(Model* model, InputCursor* cursor) {
         model_expect_no_calls(model);
         return;
     }
-    std::vector<CompareCall> compares;
+    std::vector<RecordedCompare> compares;
     std::vector<const void*> releases;
     std::vector<ModelCell*> kept;
     for (ModelCell* item : model->items) {
-        compares.push_back({item, &probe});
-        if (model_rank(model->compare, item, &probe) == 0) {
+        compares.push_back({item, &probe, recording_compare_marks[model->compare]});
+        if (recording_rank(model->compare, item, &probe) == 0) {
             releases.push_back(item);
         } else {
             kept.push_back(item);
@@ -301,8 +240,8 @@ void model_null_queue(Model* model, InputCursor* cursor) {
                  "cursor at a null node");
     model_expect(model, queue_size(nullptr) == 0, "size of a null queue");
     queue_clear(nullptr);
-    queue_set_compare(nullptr, compare_descending);
-    queue_set_release(nullptr, release_logged);
+    queue_set_compare(nullptr, recording_compare_greater_first);
+    queue_set_release(nullptr, recording_release);
     model_expect_no_calls(model);
     std::free(cell);
 }
@@ -333,9 +272,10 @@ void model_step(Model* model, InputCursor* cursor) {
             model_clear(model);
             break;
         case OP_SET_COMPARE:
-            model->compare = static_cast<CompareKind>(cursor_take(cursor) % COMPARE_KIND_COUNT);
+            model->compare = static_cast<RecordingOrder>(cursor_take(cursor) %
+                                                         RECORDING_ORDER_COUNT);
             model->has_compare = true;
-            queue_set_compare(model->queue, kCompareFns[model->compare]);
+            queue_set_compare(model->queue, recording_compare_fns[model->compare]);
             break;
         case OP_UNSET_COMPARE:
             model->has_compare = false;
@@ -343,7 +283,7 @@ void model_step(Model* model, InputCursor* cursor) {
             break;
         case OP_SET_RELEASE:
             model->has_release = true;
-            queue_set_release(model->queue, release_logged);
+            queue_set_release(model->queue, recording_release);
             break;
         case OP_UNSET_RELEASE:
             model->has_release = false;
@@ -369,9 +309,11 @@ void model_step(Model* model, InputCursor* cursor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputCursor cursor{data, size, 0};
-    Model model{queue_create(), {}, false, COMPARE_DESCENDING, false, 0, {}, 0, OP_SIZE};
-    current_log = &model.log;
-    fuzz_expect(model.queue != nullptr, "queue_create failed");
+    Model model{queue_create(), {}, false, RECORDING_GREATER_FIRST, false, 0, 0, OP_SIZE};
+    recording_log_reset();
+    if (model.queue == nullptr) {
+        fuzz_fail("queue_create failed");
+    }
     model_check_structure(&model);
 
     // The first byte picks the start-up: a ReleaseFn or none, then one of
@@ -379,13 +321,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t config = cursor_take(&cursor);
     if ((config & 1) != 0) {
         model.has_release = true;
-        queue_set_release(model.queue, release_logged);
+        queue_set_release(model.queue, recording_release);
     }
-    const int kind = (config >> 1) % (COMPARE_KIND_COUNT + 1);
-    if (kind < COMPARE_KIND_COUNT) {
+    const int kind = (config >> 1) % (RECORDING_ORDER_COUNT + 1);
+    if (kind < RECORDING_ORDER_COUNT) {
         model.has_compare = true;
-        model.compare = static_cast<CompareKind>(kind);
-        queue_set_compare(model.queue, kCompareFns[kind]);
+        model.compare = static_cast<RecordingOrder>(kind);
+        queue_set_compare(model.queue, recording_compare_fns[kind]);
     }
 
     while (cursor.at < cursor.size) {
@@ -400,6 +342,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model_clear(&model);
     model_check_structure(&model);
     std::free(model.queue);
-    current_log = nullptr;
     return 0;
 }

@@ -15,7 +15,9 @@
 
 #include "tests/support/fail_alloc.h"
 #include "tests/support/int_queue_hook.h"
+#include "tests/support/model_test.h"
 #include "tests/support/queue_check.h"
+#include "tests/support/traversal_cases.h"
 
 namespace {
 
@@ -37,6 +39,18 @@ void int_fixture_reset() {
     int_queue_clear();
     fail_alloc_reset();
 }
+
+// Each test starts and ends with an empty queue and no armed failure.
+template <typename Base>
+struct IntFixture : Base {
+    void SetUp() override {
+        int_fixture_reset();
+    }
+
+    void TearDown() override {
+        int_fixture_reset();
+    }
+};
 
 // ---- Steps ----------------------------------------------------------------
 
@@ -293,15 +307,7 @@ const std::vector<IntCase> int_cases = {
      }},
 };
 
-struct IntQueueCaseTest : ::testing::TestWithParam<IntCase> {
-    void SetUp() override {
-        int_fixture_reset();
-    }
-
-    void TearDown() override {
-        int_fixture_reset();
-    }
-};
+struct IntQueueCaseTest : IntFixture<::testing::TestWithParam<IntCase>> {};
 
 TEST_P(IntQueueCaseTest, StepsGiveExpectedResultsAndContents) {
     const IntCase& int_case = GetParam();
@@ -316,15 +322,7 @@ INSTANTIATE_TEST_SUITE_P(IntQueue, IntQueueCaseTest, ::testing::ValuesIn(int_cas
                              return std::string(info.param.name);
                          });
 
-struct IntQueueTest : ::testing::Test {
-    void SetUp() override {
-        int_fixture_reset();
-    }
-
-    void TearDown() override {
-        int_fixture_reset();
-    }
-};
+struct IntQueueTest : IntFixture<::testing::Test> {};
 
 // Static zero initialisation alone makes the queue empty before main.
 TEST_F(IntQueueTest, EmptyAtProgramStart) {
@@ -343,26 +341,8 @@ TEST_F(IntQueueTest, CursorAtNullNodeGivesNothing) {
     EXPECT_EQ(int_queue_node_value(nullptr), -1);
 }
 
-struct IntTraversalCase {
-    const char* name;
-    std::vector<std::int32_t> pushed;
-    std::int32_t erased;  // -1: no erase
-    std::vector<std::int32_t> visited;
-};
-
-// Each erase unlinks a node at one end or inside: the cursor must follow
-// the relinked list and stop at the new tail.
-const IntTraversalCase int_traversal_cases[] = {
-    {"empty", {}, -1, {}},
-    {"single_value", {4}, -1, {4}},
-    {"erase_of_head", {4, 6, 8}, 4, {6, 8}},
-    {"erase_of_middle", {4, 6, 8}, 6, {4, 8}},
-    {"erase_of_tail", {4, 6, 8}, 8, {4, 6}},
-    {"erase_of_only_value", {4}, 4, {}},
-};
-
 TEST_F(IntQueueTest, CursorVisitsEveryValueHeadToTailOnce) {
-    for (const IntTraversalCase& traversal : int_traversal_cases) {
+    for (const TraversalCase& traversal : traversal_cases) {
         SCOPED_TRACE(traversal.name);
         int_queue_clear();
         for (std::int32_t value : traversal.pushed) {
@@ -464,61 +444,34 @@ IntStep int_model_apply(std::vector<std::int32_t>& model, IntOp op, std::int32_t
     return step;
 }
 
-// Raw mt19937 output keeps a seed replayable with any standard library.
-IntOp int_model_draw_op(std::mt19937& random) {
-    // A roll below `below` (in percent) draws `op`; the rest draw a clear.
-    struct IntOpOdds {
-        std::uint32_t below;
-        IntOp op;
-    };
-    constexpr IntOpOdds kOdds[] = {
-        {24, INT_PUSH},
-        {54, INT_INSERT},
-        {68, INT_POP},
-        {84, INT_ERASE},
-        {92, INT_AT},
-        {95, INT_PUSH_NO_MEMORY},
-        {98, INT_INSERT_NO_MEMORY},
-    };
-    const std::uint32_t roll = random() % 100;
-    for (const IntOpOdds& odds : kOdds) {
-        if (roll < odds.below) {
-            return odds.op;
-        }
-    }
-    return INT_CLEAR;
-}
-
-struct IntQueueModelTest : ::testing::TestWithParam<std::uint32_t> {
-    void SetUp() override {
-        int_fixture_reset();
-    }
-
-    void TearDown() override {
-        int_fixture_reset();
-    }
+// The odds of each operation; the rest of the rolls draw a clear.
+constexpr ModelOdds<IntOp> int_model_odds[] = {
+    {24, INT_PUSH},
+    {54, INT_INSERT},
+    {68, INT_POP},
+    {84, INT_ERASE},
+    {92, INT_AT},
+    {95, INT_PUSH_NO_MEMORY},
+    {98, INT_INSERT_NO_MEMORY},
 };
+
+struct IntQueueModelTest : IntFixture<::testing::TestWithParam<std::uint32_t>> {};
 
 constexpr int INT_MODEL_STEPS = 4000;
 
 TEST_P(IntQueueModelTest, RandomOperationsMatchModel) {
-    const std::uint32_t seed = GetParam();
-    std::mt19937 random(seed);
     std::vector<std::int32_t> model;
-    for (int index = 0; index < INT_MODEL_STEPS && !HasFailure(); ++index) {
-        const IntOp op = int_model_draw_op(random);
+    model_test_run(GetParam(), INT_MODEL_STEPS, [&](std::mt19937& random) {
+        const IntOp op = model_test_draw(random, int_model_odds, INT_CLEAR);
         // Values -2 to 9: ties and erase matches are frequent, negatives
         // occur; indexes run from -2 to two past the tail.
         const auto span = static_cast<std::uint32_t>(op == INT_AT ? model.size() + 4 : 12);
         const std::int32_t arg = static_cast<std::int32_t>(random() % span) - 2;
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(index));
         int_run_step(int_model_apply(model, op, arg));
-    }
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(IntQueue, IntQueueModelTest, ::testing::Values(1U, 2U, 3U, 20240601U),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
-                             return "seed_" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(IntQueue, IntQueueModelTest, ::testing::ValuesIn(model_test_seeds),
+                         model_test_seed_name);
 
 }  // namespace

@@ -17,16 +17,19 @@
 #include <vector>
 
 #include "tests/support/fail_alloc.h"
+#include "tests/support/model_test.h"
 #include "tests/support/queue_check.h"
+#include "tests/support/recording_callbacks.h"
+#include "tests/support/traversal_cases.h"
 
 namespace {
 
-// ---- Items and recording callbacks ----------------------------------------
+// ---- Items ---------------------------------------------------------------
 
 // Allocated by the test, so it goes through the allocation counter: create
-// items before arming a failure.
-int* item_new(int value) {
-    auto* item = static_cast<int*>(std::malloc(sizeof(int)));
+// items before arming a failure. The recording callbacks read the value.
+std::int32_t* item_new(std::int32_t value) {
+    auto* item = static_cast<std::int32_t*>(std::malloc(sizeof(std::int32_t)));
     if (item == nullptr) {
         (void)std::fputs("item_new: out of memory\n", stderr);  // aborts either way
         std::abort();
@@ -35,79 +38,18 @@ int* item_new(int value) {
     return item;
 }
 
-int item_value(const void* item) {
-    return *static_cast<const int*>(item);
-}
-
-struct CompareCall {
-    const void* first;
-    const void* second;
-    char by;  // which CompareFn was called
-};
-
-struct ReleaseCall {
-    void* item;
-    int value;
-    char by;  // which ReleaseFn was called
-};
-
-struct CallLog {
-    std::vector<CompareCall> compares;
-    std::vector<ReleaseCall> releases;
-};
-
-CallLog call_log;
-
-void call_log_reset() {
-    call_log.compares.clear();
-    call_log.releases.clear();
-}
-
-std::int32_t sign_of(int first, int second) {
-    return first > second ? 1 : (first < second ? -1 : 0);
-}
-
-// Positive when the queued item is the greater: greatest at the head.
-std::int32_t compare_greater_first(const void* first, const void* second) {
-    call_log.compares.push_back({first, second, 'g'});
-    return sign_of(item_value(first), item_value(second));
-}
-
-// The reverse order, to tell a replaced CompareFn from its successor.
-std::int32_t compare_smaller_first(const void* first, const void* second) {
-    call_log.compares.push_back({first, second, 's'});
-    return sign_of(item_value(second), item_value(first));
-}
-
-// Greater first, but with results far from 1 and -1.
-std::int32_t compare_extreme(const void* first, const void* second) {
-    call_log.compares.push_back({first, second, 'x'});
-    const std::int32_t sign = sign_of(item_value(first), item_value(second));
-    return sign > 0 ? INT32_MAX : (sign < 0 ? INT32_MIN : 0);
-}
-
-void release_recorded(void* item) {
-    call_log.releases.push_back({item, item_value(item), 'a'});
-    std::free(item);
-}
-
-void release_recorded_other(void* item) {
-    call_log.releases.push_back({item, item_value(item), 'b'});
-    std::free(item);
-}
-
 std::vector<int> values_of(const std::vector<void*>& items) {
     std::vector<int> values;
     values.reserve(items.size());
     for (const void* item : items) {
-        values.push_back(item_value(item));
+        values.push_back(recording_item_value(item));
     }
     return values;
 }
 
 std::vector<int> released_values() {
     std::vector<int> values;
-    for (const ReleaseCall& call : call_log.releases) {
+    for (const RecordedRelease& call : recording_log.releases) {
         values.push_back(call.value);
     }
     return values;
@@ -171,12 +113,12 @@ std::vector<void*> traversal_items(const Queue* queue, std::size_t limit) {
 // its first argument, one call each, and the caller's item or probe second.
 ::testing::AssertionResult compares_walk_from_head(const std::vector<void*>& before,
                                                    const void* second) {
-    if (call_log.compares.size() > before.size()) {
-        return ::testing::AssertionFailure()
-               << call_log.compares.size() << " compare calls for " << before.size() << " items";
+    if (recording_log.compares.size() > before.size()) {
+        return ::testing::AssertionFailure() << recording_log.compares.size()
+                                             << " compare calls for " << before.size() << " items";
     }
-    for (std::size_t index = 0; index < call_log.compares.size(); ++index) {
-        const CompareCall& call = call_log.compares[index];
+    for (std::size_t index = 0; index < recording_log.compares.size(); ++index) {
+        const RecordedCompare& call = recording_log.compares[index];
         if (call.first != before[index]) {
             return ::testing::AssertionFailure()
                    << "compare call " << index << ": first is not the item at position " << index;
@@ -193,7 +135,7 @@ std::vector<void*> traversal_items(const Queue* queue, std::size_t limit) {
 // head-to-tail order.
 ::testing::AssertionResult released_in_order(const std::vector<void*>& before) {
     std::size_t next = 0;
-    for (const ReleaseCall& call : call_log.releases) {
+    for (const RecordedRelease& call : recording_log.releases) {
         while (next < before.size() && before[next] != call.item) {
             ++next;
         }
@@ -240,11 +182,11 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
     const std::vector<void*> before = queue_check_items(queue);
     const bool adds = step.op == OP_PUSH || step.op == OP_INSERT || step.op == OP_PUSH_NO_MEMORY ||
                       step.op == OP_INSERT_NO_MEMORY;
-    int* item = adds ? item_new(step.value) : nullptr;
+    std::int32_t* item = adds ? item_new(step.value) : nullptr;
     const int probe = step.value;
     const void* second = nullptr;
     int result = 0;
-    call_log_reset();
+    recording_log_reset();
     if (step.op == OP_PUSH_NO_MEMORY || step.op == OP_INSERT_NO_MEMORY) {
         fail_alloc_at(1);
     } else {
@@ -264,7 +206,7 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
             break;
         case OP_POP: {
             void* popped = queue_pop(queue);
-            result = popped != nullptr ? item_value(popped) : NO_ITEM;
+            result = popped != nullptr ? recording_item_value(popped) : NO_ITEM;
             if (popped != nullptr) {
                 EXPECT_TRUE(!before.empty() && popped == before.front())
                     << "pop did not take the head";
@@ -291,7 +233,7 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
     EXPECT_EQ(result, step.result);
     EXPECT_EQ(allocations, (no_memory || (adds && result == 1)) ? 1 : 0) << "allocations";
     EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
-    EXPECT_EQ(call_log.compares.size(), step.compares) << "compare calls";
+    EXPECT_EQ(recording_log.compares.size(), step.compares) << "compare calls";
     EXPECT_TRUE(compares_walk_from_head(before, second));
     EXPECT_EQ(released_values(), step.released) << "released items";
     EXPECT_TRUE(released_in_order(before));
@@ -303,17 +245,17 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
 // ---- Queues under test ----------------------------------------------------
 
 enum QueueSetup {
-    SETUP_BOTH,        // compare_greater_first and release_recorded
-    SETUP_NO_COMPARE,  // release_recorded only
-    SETUP_NO_RELEASE,  // compare_greater_first only: items go to std::free
+    SETUP_BOTH,        // recording_compare_greater_first and recording_release
+    SETUP_NO_COMPARE,  // recording_release only
+    SETUP_NO_RELEASE,  // recording_compare_greater_first only: items go to std::free
 };
 
 CompareFn setup_compare(QueueSetup setup) {
-    return setup == SETUP_NO_COMPARE ? nullptr : compare_greater_first;
+    return setup == SETUP_NO_COMPARE ? nullptr : recording_compare_greater_first;
 }
 
 ReleaseFn setup_release(QueueSetup setup) {
-    return setup == SETUP_NO_RELEASE ? nullptr : release_recorded;
+    return setup == SETUP_NO_RELEASE ? nullptr : recording_release;
 }
 
 Queue* queue_make(QueueSetup setup) {
@@ -327,7 +269,7 @@ void queue_dispose(Queue* queue) {
     queue_clear(queue);
     std::free(queue);
     fail_alloc_reset();
-    call_log_reset();
+    recording_log_reset();
 }
 
 // Fills a queue by pushes, which keep the given order.
@@ -335,8 +277,30 @@ void queue_fill(Queue* queue, const std::vector<int>& values) {
     for (int value : values) {
         ASSERT_TRUE(queue_push(queue, item_new(value)));
     }
-    call_log_reset();
+    recording_log_reset();
 }
+
+// Each test starts from an empty call log, no armed allocation failure and
+// a fresh queue, and disposes of the queue at its end.
+template <typename Base>
+struct QueueFixture : Base {
+    Queue* queue = nullptr;
+
+    void queue_open(QueueSetup setup) {
+        recording_log_reset();
+        fail_alloc_reset();
+        queue = queue_make(setup);
+        ASSERT_NE(queue, nullptr);
+    }
+
+    void SetUp() override {
+        queue_open(SETUP_BOTH);
+    }
+
+    void TearDown() override {
+        queue_dispose(queue);
+    }
+};
 
 // ---- Table of operation sequences -----------------------------------------
 
@@ -551,18 +515,9 @@ const std::vector<QueueCase> queue_cases = {
      }},
 };
 
-struct QueueCaseTest : ::testing::TestWithParam<QueueCase> {
-    Queue* queue = nullptr;
-
+struct QueueCaseTest : QueueFixture<::testing::TestWithParam<QueueCase>> {
     void SetUp() override {
-        call_log_reset();
-        fail_alloc_reset();
-        queue = queue_make(GetParam().setup);
-        ASSERT_NE(queue, nullptr);
-    }
-
-    void TearDown() override {
-        queue_dispose(queue);
+        queue_open(GetParam().setup);
     }
 };
 
@@ -582,20 +537,7 @@ INSTANTIATE_TEST_SUITE_P(OrderedQueue, QueueCaseTest, ::testing::ValuesIn(queue_
 
 // ---- Single behaviours ----------------------------------------------------
 
-struct OrderedQueueTest : ::testing::Test {
-    Queue* queue = nullptr;
-
-    void SetUp() override {
-        call_log_reset();
-        fail_alloc_reset();
-        queue = queue_make(SETUP_BOTH);
-        ASSERT_NE(queue, nullptr);
-    }
-
-    void TearDown() override {
-        queue_dispose(queue);
-    }
-};
+struct OrderedQueueTest : QueueFixture<::testing::Test> {};
 
 TEST(OrderedQueueCreate, GivesEmptyQueueWithoutCallbacks) {
     fail_alloc_reset();
@@ -627,8 +569,8 @@ TEST(OrderedQueueCreate, GivesNullWhenRecordCannotBeAllocated) {
 // Every operation accepts a null queue, allocates and calls nothing, and
 // reports failure or emptiness; the refused item stays with the caller.
 TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
-    call_log_reset();
-    int* item = item_new(4);
+    recording_log_reset();
+    std::int32_t* item = item_new(4);
     const int probe = 4;
     fail_alloc_reset();
     EXPECT_FALSE(queue_push(nullptr, item));
@@ -642,11 +584,11 @@ TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
     EXPECT_EQ(queue_size(nullptr), 0);
     queue_clear(nullptr);
     queue_destroy(nullptr);
-    queue_set_compare(nullptr, compare_greater_first);
-    queue_set_release(nullptr, release_recorded);
+    queue_set_compare(nullptr, recording_compare_greater_first);
+    queue_set_release(nullptr, recording_release);
     EXPECT_EQ(fail_alloc_count(), 0);
-    EXPECT_TRUE(call_log.compares.empty());
-    EXPECT_TRUE(call_log.releases.empty());
+    EXPECT_TRUE(recording_log.compares.empty());
+    EXPECT_TRUE(recording_log.releases.empty());
     std::free(item);
 }
 
@@ -654,14 +596,14 @@ TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
 // through the ReleaseFn, and then frees the record itself (a leak or a
 // second free shows under the sanitizers and valgrind).
 TEST(OrderedQueueDestroy, ReleasesEveryItemThenTheRecord) {
-    call_log_reset();
+    recording_log_reset();
     Queue* queue = queue_make(SETUP_BOTH);
     ASSERT_NE(queue, nullptr);
     queue_fill(queue, {4, 1, 3});
     queue_destroy(queue);
     EXPECT_EQ(released_values(), (std::vector<int>{4, 1, 3}));
-    EXPECT_TRUE(call_log.compares.empty());
-    call_log_reset();
+    EXPECT_TRUE(recording_log.compares.empty());
+    recording_log_reset();
 }
 
 // Ties are told apart by identity: of equal items the one inserted last
@@ -669,49 +611,49 @@ TEST(OrderedQueueDestroy, ReleasesEveryItemThenTheRecord) {
 TEST_F(OrderedQueueTest, EqualItemsPopNewestFirst) {
     // Each item is made right before its insert, so that a failed assertion,
     // which returns at once, leaks no item that was never offered.
-    int* first = item_new(5);
+    std::int32_t* first = item_new(5);
     ASSERT_TRUE(queue_insert(queue, first));
-    int* second = item_new(5);
+    std::int32_t* second = item_new(5);
     ASSERT_TRUE(queue_insert(queue, second));
-    ASSERT_EQ(call_log.compares.size(), 1U);
-    EXPECT_EQ(call_log.compares[0].first, first);
-    EXPECT_EQ(call_log.compares[0].second, second);
+    ASSERT_EQ(recording_log.compares.size(), 1U);
+    EXPECT_EQ(recording_log.compares[0].first, first);
+    EXPECT_EQ(recording_log.compares[0].second, second);
     ASSERT_TRUE(queue_insert(queue, item_new(7)));
     ASSERT_TRUE(queue_insert(queue, item_new(3)));
     EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 3}));
 
-    call_log_reset();
-    int* third = item_new(5);
+    recording_log_reset();
+    std::int32_t* third = item_new(5);
     ASSERT_TRUE(queue_insert(queue, third));
-    EXPECT_EQ(call_log.compares.size(), 2U) << "7 ranks ahead, the newest 5 ties";
+    EXPECT_EQ(recording_log.compares.size(), 2U) << "7 ranks ahead, the newest 5 ties";
     EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 5, 3}));
 
     void* popped = queue_pop(queue);
-    EXPECT_EQ(item_value(popped), 7);
+    EXPECT_EQ(recording_item_value(popped), 7);
     std::free(popped);
-    const int* expected_order[] = {third, second, first};
-    for (const int* expected : expected_order) {
+    const std::int32_t* expected_order[] = {third, second, first};
+    for (const std::int32_t* expected : expected_order) {
         popped = queue_pop(queue);
         EXPECT_EQ(popped, expected);
         std::free(popped);
     }
     EXPECT_TRUE(queue_matches(queue, {3}));
-    EXPECT_TRUE(call_log.releases.empty());
+    EXPECT_TRUE(recording_log.releases.empty());
 }
 
 // Only the sign of a compare result counts, however large its magnitude.
 TEST_F(OrderedQueueTest, OnlyTheSignOfCompareResultsCounts) {
-    queue_set_compare(queue, compare_extreme);
+    queue_set_compare(queue, recording_compare_extreme);
     for (int value : {3, 7, 5, 5, 9}) {
         ASSERT_TRUE(queue_insert(queue, item_new(value)));
     }
     EXPECT_TRUE(queue_matches(queue, {9, 7, 5, 5, 3}));
-    call_log_reset();
+    recording_log_reset();
     const int probe = 5;
     EXPECT_TRUE(queue_erase(queue, &probe));
     EXPECT_TRUE(queue_matches(queue, {9, 7, 3}));
     EXPECT_EQ(released_values(), (std::vector<int>{5, 5}));
-    EXPECT_EQ(call_log.compares.size(), 5U);
+    EXPECT_EQ(recording_log.compares.size(), 5U);
 }
 
 TEST_F(OrderedQueueTest, ItemAtLendsByPosition) {
@@ -734,30 +676,12 @@ TEST_F(OrderedQueueTest, ItemAtLendsByPosition) {
             << "position " << position_case.position;
     }
     EXPECT_EQ(fail_alloc_count(), 0);
-    EXPECT_TRUE(call_log.compares.empty());
-    EXPECT_TRUE(call_log.releases.empty());
+    EXPECT_TRUE(recording_log.compares.empty());
+    EXPECT_TRUE(recording_log.releases.empty());
     EXPECT_TRUE(queue_matches(queue, {7, 5, 3})) << "lending leaves the item queued";
     queue_clear(queue);
     EXPECT_EQ(queue_item_at(queue, 0), nullptr) << "empty queue";
 }
-
-struct TraversalCase {
-    const char* name;
-    std::vector<int> pushed;
-    int erased;  // NO_ITEM: no erase
-    std::vector<int> visited;
-};
-
-// Each erase unlinks a node at one end or inside: the cursor must follow
-// the relinked list and stop at the new tail.
-const TraversalCase traversal_cases[] = {
-    {"empty", {}, NO_ITEM, {}},
-    {"single_item", {4}, NO_ITEM, {4}},
-    {"erase_of_head", {4, 6, 8}, 4, {6, 8}},
-    {"erase_of_middle", {4, 6, 8}, 6, {4, 8}},
-    {"erase_of_tail", {4, 6, 8}, 8, {4, 6}},
-    {"erase_of_only_item", {4}, 4, {}},
-};
 
 // The cursor lends the very item pointers, head to tail, and neither
 // allocates nor calls a callback.
@@ -766,16 +690,16 @@ TEST_F(OrderedQueueTest, CursorLendsEveryItemHeadToTailOnce) {
         SCOPED_TRACE(traversal.name);
         queue_clear(queue);
         queue_fill(queue, traversal.pushed);
-        if (traversal.erased != NO_ITEM) {
+        if (traversal.erased >= 0) {
             ASSERT_TRUE(queue_erase(queue, &traversal.erased));
         }
         const std::vector<void*> nodes = queue_check_items(queue);
-        call_log_reset();
+        recording_log_reset();
         fail_alloc_reset();
         const std::vector<void*> lent = traversal_items(queue, traversal.pushed.size() + 1);
         EXPECT_EQ(fail_alloc_count(), 0);
-        EXPECT_TRUE(call_log.compares.empty());
-        EXPECT_TRUE(call_log.releases.empty());
+        EXPECT_TRUE(recording_log.compares.empty());
+        EXPECT_TRUE(recording_log.releases.empty());
         EXPECT_EQ(lent, nodes);
         EXPECT_EQ(values_of(lent), traversal.visited);
         EXPECT_TRUE(queue_matches(queue, traversal.visited)) << "lending leaves the items queued";
@@ -795,7 +719,7 @@ TEST_F(OrderedQueueTest, PushAndInsertRefuseAtCountLimit) {
     const long accepted_allocations = fail_alloc_count();
     for (const bool insert : {false, true}) {
         SCOPED_TRACE(insert ? "insert" : "push");
-        int* refused = item_new(5);
+        std::int32_t* refused = item_new(5);
         fail_alloc_reset();
         EXPECT_FALSE(insert ? queue_insert(queue, refused) : queue_push(queue, refused));
         EXPECT_EQ(fail_alloc_count(), 0);
@@ -803,8 +727,8 @@ TEST_F(OrderedQueueTest, PushAndInsertRefuseAtCountLimit) {
         std::free(refused);
     }
     EXPECT_EQ(accepted_allocations, 2) << "the item and its node";
-    EXPECT_TRUE(call_log.compares.empty());
-    EXPECT_TRUE(call_log.releases.empty());
+    EXPECT_TRUE(recording_log.compares.empty());
+    EXPECT_TRUE(recording_log.releases.empty());
     queue->count = 3;
     EXPECT_TRUE(queue_matches(queue, {7, 3, 1}));
 }
@@ -813,27 +737,27 @@ TEST_F(OrderedQueueTest, PushAndInsertRefuseAtCountLimit) {
 // after which insert into a non-empty queue and erase refuse.
 TEST_F(OrderedQueueTest, CompareSetterReplacesAndNullUninstalls) {
     queue_fill(queue, {7, 3});
-    queue_set_compare(queue, compare_smaller_first);
-    EXPECT_EQ(queue->compare, compare_smaller_first);
+    queue_set_compare(queue, recording_compare_smaller_first);
+    EXPECT_EQ(queue->compare, recording_compare_smaller_first);
     ASSERT_TRUE(queue_insert(queue, item_new(5)));
-    ASSERT_EQ(call_log.compares.size(), 1U) << "smaller first: 5 goes ahead of 7 at once";
-    EXPECT_EQ(call_log.compares[0].by, 's');
+    ASSERT_EQ(recording_log.compares.size(), 1U) << "smaller first: 5 goes ahead of 7 at once";
+    EXPECT_EQ(recording_log.compares[0].by, 's');
     EXPECT_TRUE(queue_matches(queue, {5, 7, 3}));
 
     queue_set_compare(queue, nullptr);
     EXPECT_EQ(queue->compare, nullptr);
-    call_log_reset();
-    int* refused = item_new(4);
+    recording_log_reset();
+    std::int32_t* refused = item_new(4);
     EXPECT_FALSE(queue_insert(queue, refused));
     std::free(refused);
     const int probe = 7;
     EXPECT_FALSE(queue_erase(queue, &probe));
     EXPECT_TRUE(queue_push(queue, item_new(1)));
-    EXPECT_TRUE(call_log.compares.empty());
-    EXPECT_TRUE(call_log.releases.empty());
+    EXPECT_TRUE(recording_log.compares.empty());
+    EXPECT_TRUE(recording_log.releases.empty());
     EXPECT_TRUE(queue_matches(queue, {5, 7, 3, 1}));
 
-    queue_set_compare(queue, compare_greater_first);
+    queue_set_compare(queue, recording_compare_greater_first);
     EXPECT_TRUE(queue_erase(queue, &probe));
     EXPECT_EQ(released_values(), (std::vector<int>{7}));
     EXPECT_TRUE(queue_matches(queue, {5, 3, 1}));
@@ -844,24 +768,24 @@ TEST_F(OrderedQueueTest, ReleaseSetterReplacesAndNullUninstalls) {
     queue_fill(queue, {1, 2, 3, 4});
     const int probes[] = {1, 2, 3};
 
-    queue_set_release(queue, release_recorded_other);
-    EXPECT_EQ(queue->release, release_recorded_other);
+    queue_set_release(queue, recording_release_other);
+    EXPECT_EQ(queue->release, recording_release_other);
     EXPECT_TRUE(queue_erase(queue, &probes[1]));
-    ASSERT_EQ(call_log.releases.size(), 1U);
-    EXPECT_EQ(call_log.releases[0].by, 'b');
-    EXPECT_EQ(call_log.releases[0].value, 2);
+    ASSERT_EQ(recording_log.releases.size(), 1U);
+    EXPECT_EQ(recording_log.releases[0].by, 'b');
+    EXPECT_EQ(recording_log.releases[0].value, 2);
 
     queue_set_release(queue, nullptr);
     EXPECT_EQ(queue->release, nullptr);
-    call_log_reset();
+    recording_log_reset();
     EXPECT_TRUE(queue_erase(queue, &probes[0]));
-    EXPECT_TRUE(call_log.releases.empty()) << "std::free, not a recorded ReleaseFn";
+    EXPECT_TRUE(recording_log.releases.empty()) << "std::free, not a recorded ReleaseFn";
     EXPECT_TRUE(queue_matches(queue, {3, 4}));
 
-    queue_set_release(queue, release_recorded);
+    queue_set_release(queue, recording_release);
     queue_clear(queue);
-    ASSERT_EQ(call_log.releases.size(), 2U);
-    EXPECT_EQ(call_log.releases[0].by, 'a');
+    ASSERT_EQ(recording_log.releases.size(), 2U);
+    EXPECT_EQ(recording_log.releases[0].by, 'a');
     EXPECT_EQ(released_values(), (std::vector<int>{3, 4}));
 }
 
@@ -920,63 +844,29 @@ QueueStep model_apply(std::vector<int>& model, QueueOp op, int value) {
     return step;
 }
 
-// Draws the next operation. Raw mt19937 output keeps a seed replayable with
-// any standard library; the slight modulo bias does not matter here.
-QueueOp model_draw_op(std::mt19937& random) {
-    // A roll below `below` (in percent) draws `op`; the rest draw a clear.
-    struct OpOdds {
-        std::uint32_t below;
-        QueueOp op;
-    };
-    constexpr OpOdds kOdds[] = {
-        {24, OP_PUSH},           {56, OP_INSERT},           {70, OP_POP},
-        {86, OP_ERASE},          {88, OP_PUSH_NULL},        {90, OP_INSERT_NULL},
-        {94, OP_PUSH_NO_MEMORY}, {98, OP_INSERT_NO_MEMORY},
-    };
-    const std::uint32_t roll = random() % 100;
-    for (const OpOdds& odds : kOdds) {
-        if (roll < odds.below) {
-            return odds.op;
-        }
-    }
-    return OP_CLEAR;
-}
-
-struct OrderedQueueModelTest : ::testing::TestWithParam<std::uint32_t> {
-    Queue* queue = nullptr;
-
-    void SetUp() override {
-        call_log_reset();
-        fail_alloc_reset();
-        queue = queue_make(SETUP_BOTH);
-        ASSERT_NE(queue, nullptr);
-    }
-
-    void TearDown() override {
-        queue_dispose(queue);
-    }
+// The odds of each operation; the rest of the rolls draw a clear.
+constexpr ModelOdds<QueueOp> model_odds[] = {
+    {24, OP_PUSH},           {56, OP_INSERT},           {70, OP_POP},
+    {86, OP_ERASE},          {88, OP_PUSH_NULL},        {90, OP_INSERT_NULL},
+    {94, OP_PUSH_NO_MEMORY}, {98, OP_INSERT_NO_MEMORY},
 };
+
+struct OrderedQueueModelTest : QueueFixture<::testing::TestWithParam<std::uint32_t>> {};
 
 constexpr int MODEL_STEPS = 4000;
 
 TEST_P(OrderedQueueModelTest, RandomOperationsMatchModel) {
-    const std::uint32_t seed = GetParam();
-    std::mt19937 random(seed);
     std::vector<int> model;
-    for (int index = 0; index < MODEL_STEPS && !HasFailure(); ++index) {
-        const QueueOp op = model_draw_op(random);
+    model_test_run(GetParam(), MODEL_STEPS, [&](std::mt19937& random) {
+        const QueueOp op = model_test_draw(random, model_odds, OP_CLEAR);
         // Ten values, so that ties and erase matches are frequent.
         const int value = static_cast<int>(random() % 10);
-        SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(index));
-        queue_run_step(queue, model_apply(model, op, value), compare_greater_first,
-                       release_recorded);
-    }
+        queue_run_step(queue, model_apply(model, op, value), recording_compare_greater_first,
+                       recording_release);
+    });
 }
 
-INSTANTIATE_TEST_SUITE_P(OrderedQueue, OrderedQueueModelTest,
-                         ::testing::Values(1U, 2U, 3U, 20240601U),
-                         [](const ::testing::TestParamInfo<std::uint32_t>& info) {
-                             return "seed_" + std::to_string(info.param);
-                         });
+INSTANTIATE_TEST_SUITE_P(OrderedQueue, OrderedQueueModelTest, ::testing::ValuesIn(model_test_seeds),
+                         model_test_seed_name);
 
 }  // namespace

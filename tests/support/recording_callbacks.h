@@ -1,0 +1,128 @@
+// Recording callbacks for the ordered queue, shared by its unit tests and
+// its fuzz target: each CompareFn and ReleaseFn below appends its call to
+// one log, so that a test can check the order, the arguments and the number
+// of calls as well as the results. The callbacks take no context, hence the
+// one process-wide log, which each test or input starts by resetting.
+//
+// The items are std::malloc'ed and begin with their std::int32_t value (an
+// int, or a record whose first member is the value); the ReleaseFns free
+// them with std::free. Nothing here needs GoogleTest, so the fuzz target can
+// include it.
+#ifndef TESTS_SUPPORT_RECORDING_CALLBACKS_H
+#define TESTS_SUPPORT_RECORDING_CALLBACKS_H
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "queue/ordered_queue.h"
+
+struct RecordedCompare {
+    const void* first;   // the queued item
+    const void* second;  // the caller's item or probe
+    char by;             // which CompareFn was called
+};
+
+inline bool operator==(const RecordedCompare& left, const RecordedCompare& right) {
+    return left.first == right.first && left.second == right.second && left.by == right.by;
+}
+
+struct RecordedRelease {
+    const void* item;    // freed by now: compared, never read
+    std::int32_t value;  // read before the release
+    char by;             // which ReleaseFn was called
+};
+
+struct RecordingLog {
+    std::vector<RecordedCompare> compares;
+    std::vector<RecordedRelease> releases;
+};
+
+inline RecordingLog recording_log;
+
+inline void recording_log_reset() {
+    recording_log.compares.clear();
+    recording_log.releases.clear();
+}
+
+// The item pointers handed to the ReleaseFns, in order.
+inline std::vector<const void*> recording_released_items() {
+    std::vector<const void*> items;
+    items.reserve(recording_log.releases.size());
+    for (const RecordedRelease& release : recording_log.releases) {
+        items.push_back(release.item);
+    }
+    return items;
+}
+
+inline std::int32_t recording_item_value(const void* item) {
+    return *static_cast<const std::int32_t*>(item);
+}
+
+// The three orders of the recording CompareFns, by value. Only the sign of
+// a result may count, so the extreme one answers greatest first with
+// INT32_MAX and INT32_MIN.
+enum RecordingOrder {
+    RECORDING_GREATER_FIRST,
+    RECORDING_EXTREME,
+    RECORDING_SMALLER_FIRST,
+    RECORDING_ORDER_COUNT,
+};
+
+// What the CompareFn of the order returns for a queued and an offered item:
+// positive when the queued one ranks ahead.
+inline std::int32_t recording_rank(RecordingOrder order, const void* queued, const void* offered) {
+    const std::int32_t a = recording_item_value(queued);
+    const std::int32_t b = recording_item_value(offered);
+    switch (order) {
+        case RECORDING_GREATER_FIRST:
+            return a > b ? 1 : (a < b ? -1 : 0);
+        case RECORDING_EXTREME:
+            return a > b ? INT32_MAX : (a < b ? INT32_MIN : 0);
+        case RECORDING_SMALLER_FIRST:
+        case RECORDING_ORDER_COUNT:
+            break;
+    }
+    return a < b ? 1 : (a > b ? -1 : 0);
+}
+
+// The mark each order's CompareFn leaves in the log.
+inline constexpr char recording_compare_marks[RECORDING_ORDER_COUNT] = {'g', 'x', 's'};
+
+inline std::int32_t recording_compare(RecordingOrder order, const void* first, const void* second) {
+    recording_log.compares.push_back({first, second, recording_compare_marks[order]});
+    return recording_rank(order, first, second);
+}
+
+inline std::int32_t recording_compare_greater_first(const void* first, const void* second) {
+    return recording_compare(RECORDING_GREATER_FIRST, first, second);
+}
+
+inline std::int32_t recording_compare_extreme(const void* first, const void* second) {
+    return recording_compare(RECORDING_EXTREME, first, second);
+}
+
+inline std::int32_t recording_compare_smaller_first(const void* first, const void* second) {
+    return recording_compare(RECORDING_SMALLER_FIRST, first, second);
+}
+
+// The CompareFn of each order, indexed by RecordingOrder.
+inline constexpr CompareFn recording_compare_fns[RECORDING_ORDER_COUNT] = {
+    recording_compare_greater_first,
+    recording_compare_extreme,
+    recording_compare_smaller_first,
+};
+
+// Two ReleaseFns, marked 'a' and 'b', so that a replaced one can be told
+// from its successor.
+inline void recording_release(void* item) {
+    recording_log.releases.push_back({item, recording_item_value(item), 'a'});
+    std::free(item);
+}
+
+inline void recording_release_other(void* item) {
+    recording_log.releases.push_back({item, recording_item_value(item), 'b'});
+    std::free(item);
+}
+
+#endif
