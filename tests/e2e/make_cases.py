@@ -141,13 +141,14 @@ text("loop_crlf_script", b"a apple\r\na pear\r\n\tp\v\fs\r\nq\r\n",
 text("loop_empty_queue_commands", b"p\ns\ng\nc\np\ns\n",
      size(0) + POP_NULL + CLEAR + size(0))
 
-# Unknown letters: the upper-case forms of commands, and each range of
-# lower-case letters that are not commands. Items queued before the error are
+# Unknown letters: the upper-case forms of commands, the last upper-case
+# letter, and each range of lower-case letters that are not commands. Items queued before the error are
 # released at the end (a leak checker sees it); earlier lines stay on stdout.
 for letter, script, out in [
     (b"A", b"", b""),
     (b"Q", b"a x\ni y\n", T.push(b"x", 1) + T.insert(b"y", 1)),
     (b"S", b"s ", size(0)),
+    (b"Z", b"a z\n", T.push(b"z", 1)),
     (b"b", b"a x\n", T.push(b"x", 1)),
     (b"e", b"\n\n", b""),
     (b"h", b"a x\ng\n", T.push(b"x", 1) + T.pop(b"x")),
