@@ -27,9 +27,8 @@ fi
 deb=${debs[0]}
 tarball=${tarballs[0]}
 
-# Control fields: the package's name and version, a maintainer, a summary,
-# and the run-time dependencies that dpkg-shlibdeps derives from the
-# programs.
+# Control fields: the package's name and version, a maintainer and a
+# summary that names the licence.
 field() { dpkg-deb --field "$deb" "$1"; }
 [[ $(field Package) == "$name" ]] || fail "Package is '$(field Package)'"
 [[ $(field Version) == "$version" ]] || fail "Version is '$(field Version)'"
@@ -37,8 +36,9 @@ field() { dpkg-deb --field "$deb" "$1"; }
     fail "Maintainer '$(field Maintainer)' is not 'name <address>'"
 [[ -n $(field Description) ]] || fail "no Description"
 grep -q 'MIT licence' <<<"$(field Description)" || fail "the Description does not name the licence"
-# the programs. They need libc, perhaps the C++ runtime, and in a sanitizer
-# build the sanitizers' runtimes; nothing else.
+# The run-time dependencies that dpkg-shlibdeps derives from the programs:
+# libc, perhaps the C++ runtime, and in a sanitizer build the sanitizers'
+# runtimes; nothing else.
 depends=$(field Depends)
 grep -Eq '(^|, )libc6( |,|$)' <<<"$depends" || fail "Depends '$depends' lacks libc6"
 IFS=',' read -ra dependencies <<<"$depends"
