@@ -56,7 +56,9 @@ run_target() {
     local target=$1
     local dir=$scratch/$target
     mkdir -p "$dir/corpus" "$dir/artifacts"
-    cp fuzz/corpus/"$target"/* "$dir/corpus/"
+    if [[ -d fuzz/corpus/$target ]]; then
+        cp fuzz/corpus/"$target"/* "$dir/corpus/"
+    fi
     if [[ -d $build/fuzz/corpus/$target ]]; then
         cp "$build/fuzz/corpus/$target"/* "$dir/corpus/"
     fi
