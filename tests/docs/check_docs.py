@@ -5,7 +5,8 @@
       Runs every terminal transcript of DOCUMENT (a Markdown file or a manual
       page): each "$ command" line, followed by what the terminal showed and,
       where the document shows it, "$ echo $?" and the status. Standard
-      output, standard error (the lines that start with "ERROR: ") and the
+      output, standard error (the lines that start with "ERROR: ", unless
+      the command itself sends it to standard output with 2>&1) and the
       status are compared each, and then the two streams in the order a
       terminal shows them, on a pseudo-terminal. A command without a shown
       status must exit with 0. Commands run in a scratch folder where build/
@@ -52,18 +53,27 @@ def roff_words(arguments):
 
 
 # Transcripts: lists of (command, shown lines) blocks.
-def markdown_blocks(text):
-    blocks, block, fenced = [], None, False
+def markdown_code(text):
+    """The fenced code blocks of a Markdown text, as lists of lines, each
+    without the indentation of its fence (blocks inside list items are
+    indented)."""
+    blocks, block, indent = [], None, ""
     for line in text.split("\n"):
-        if line.startswith("```"):
-            fenced = not fenced
-            block = [] if fenced else block
-            if not fenced and any(shown.startswith("$ ") for shown in block):
+        fence = re.match(r"(\s*)```", line)
+        if fence and (block is None or fence.group(1) == indent):
+            if block is None:
+                block, indent = [], fence.group(1)
+            else:
                 blocks.append(block)
-            continue
-        if fenced:
-            block.append(line)
+                block = None
+        elif block is not None:
+            block.append(line[len(indent):] if line.startswith(indent) else line.lstrip())
     return blocks
+
+
+def markdown_blocks(text):
+    return [block for block in markdown_code(text)
+            if any(shown.startswith("$ ") for shown in block)]
 
 
 def man_blocks(text):
@@ -144,8 +154,11 @@ def check_transcripts(build_dir, source_dir, document):
                 checked += 1
                 run = subprocess.run(["bash", "-c", command], cwd=folder, env=environment,
                                      stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-                out = "".join(line + "\n" for line in shown if not line.startswith("ERROR: "))
-                err = "".join(line + "\n" for line in shown if line.startswith("ERROR: "))
+                merged = "2>&1" in command  # the command sends both streams to one
+                out = "".join(line + "\n" for line in shown
+                              if merged or not line.startswith("ERROR: "))
+                err = "".join(line + "\n" for line in shown
+                              if not merged and line.startswith("ERROR: "))
                 both = "".join(line + "\n" for line in shown)
                 problems = []
                 if run.stdout.decode("utf-8", "replace") != out:
@@ -211,16 +224,9 @@ def is_trace(text):
 
 
 def markdown_lines(text):
-    found, fenced = [], False
-    for line in text.split("\n"):
-        if line.startswith("```"):
-            fenced = not fenced
-            continue
-        if fenced:
-            if is_trace(line):
-                found.append(line)
-            continue
-        found.extend(span for span in re.findall(r"`([^`]+)`", line) if is_trace(span))
+    found = [line for block in markdown_code(text) for line in block if is_trace(line)]
+    prose = re.sub(r"^\s*```.*?^\s*```", "", text, flags=re.M | re.S)
+    found.extend(span for span in re.findall(r"`([^`\n]+)`", prose) if is_trace(span))
     return found
 
 
