@@ -69,6 +69,8 @@ run_target() {
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
         "$dir/corpus" >"$dir/log" 2>&1 || status=$?
     echo "$status" >"$dir/status"
+    # The runs are silent for their whole time; each says when it is over.
+    echo "fuzzing: $target finished after ${seconds} s (exit status $status)"
 }
 
 running=0
