@@ -52,7 +52,7 @@ def roff_words(arguments):
             for quoted, bare in re.findall(r'"((?:[^"]|"")*)"|(\S+)', arguments)]
 
 
-# Transcripts: lists of (command, shown lines) blocks.
+# Transcripts.
 def markdown_code(text):
     """The fenced code blocks of a Markdown text, as lists of lines, each
     without the indentation of its fence (blocks inside list items are
