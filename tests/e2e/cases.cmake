@@ -22,7 +22,8 @@ if(NOT queue_e2e_written)
   set_property(GLOBAL PROPERTY queue_e2e_written ON)
   if(NOT QUEUE_E2E_GENERATED)
     message(WARNING "Python 3 not found (Debian package python3): the end-to-end cases, the "
-                    "reliability suites and the fuzz seeds made from them are left out.")
+                    "reliability sweeps, the fuzz seeds made from them and the documents' "
+                    "checks are left out.")
     set_property(GLOBAL APPEND PROPERTY queue_missing_packages python3)
   else()
     set(queue_e2e_generator ${CMAKE_CURRENT_LIST_DIR}/make_cases.py)
