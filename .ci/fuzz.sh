@@ -56,7 +56,9 @@ run_target() {
     local target=$1
     local dir=$scratch/$target
     mkdir -p "$dir/corpus" "$dir/artifacts"
-    cp fuzz/corpus/"$target"/* "$dir/corpus/"
+    if [[ -d fuzz/corpus/$target ]]; then
+        cp fuzz/corpus/"$target"/* "$dir/corpus/"
+    fi
     if [[ -d $build/fuzz/corpus/$target ]]; then
         cp "$build/fuzz/corpus/$target"/* "$dir/corpus/"
     fi
@@ -67,6 +69,8 @@ run_target() {
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix="$dir/artifacts/" \
         "$dir/corpus" >"$dir/log" 2>&1 || status=$?
     echo "$status" >"$dir/status"
+    # The runs are silent for their whole time; each says when it is over.
+    echo "fuzzing: $target finished after ${seconds} s (exit status $status)"
 }
 
 running=0

@@ -61,7 +61,28 @@ keep_going=(-k)
 if grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja' "$build/CMakeCache.txt"; then
     keep_going=(-k 0)
 fi
-cmake --build --preset lint --clean-first -j "$(nproc)" -- "${keep_going[@]}" >"$build/build.log" 2>&1 ||
+# The build takes minutes and its log goes to build.log: each tenth of the
+# way a line says how far it has come.
+progress() {
+    local line percent shown=0 start=$SECONDS
+    : >"$build/build.log"
+    while IFS= read -r line; do
+        printf '%s\n' "$line" >>"$build/build.log"
+        if [[ $line =~ ^\[\ *([0-9]+)%\] ]]; then
+            percent=${BASH_REMATCH[1]}
+        elif [[ $line =~ ^\[([0-9]+)/([0-9]+)\] ]]; then
+            percent=$((100 * BASH_REMATCH[1] / BASH_REMATCH[2]))
+        else
+            continue
+        fi
+        if ((percent >= shown + 10)); then
+            shown=$((percent - percent % 10))
+            echo "clang-tidy: lint build ${shown}% done after $((SECONDS - start)) s"
+        fi
+    done
+}
+echo "clang-tidy: building the lint preset in $build (log: $build/build.log)"
+cmake --build --preset lint --clean-first -j "$(nproc)" -- "${keep_going[@]}" 2>&1 | progress ||
     tidy_failed=1
 if ((tidy_failed)); then
     drop_counts <"$build/build.log"

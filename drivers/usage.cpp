@@ -71,9 +71,10 @@ void usage_write_help(std::FILE* out, const ProgramUsage* usage) {
         std::fprintf(out,
                      "Usage: %s < SCRIPT\n"
                      "       %s --help | --version\n"
-                     "Runs the one-letter commands of SCRIPT, read from standard input, on one\n"
-                     "queue, and writes one trace line per operation to standard output.\n"
-                     "Other arguments are ignored.\n"
+                     "Runs the one-letter commands of SCRIPT on one queue and writes one trace\n"
+                     "line per operation to standard output. The script is read from standard\n"
+                     "input only, for example:  %s < script.txt\n"
+                     "A file name given as an argument is ignored, like any other argument.\n"
                      "The queue holds %s;\n"
                      "insert (i) keeps it greatest first.\n"
                      "\n"
@@ -97,9 +98,10 @@ void usage_write_help(std::FILE* out, const ProgramUsage* usage) {
                      "  102  a letter that is not a command\n"
                      "%s"
                      "\n"
-                     "Full manual: man 1 %s\n",
-                     name, name, usage->items, operand, operand, operand, usage->operand_rule,
-                     integer_exit, name));
+                     "Full manual: man 1 %s\n"
+                     "  (in a build tree: man -l man/%s.1, from the build folder)\n",
+                     name, name, name, usage->items, operand, operand, operand, usage->operand_rule,
+                     integer_exit, name, name));
 }
 
 }  // namespace

@@ -3,15 +3,15 @@
 #
 #   make_corpus.sh e2e PROGRAMS OUT_DIR CASE_ROOT...
 #       OUT_DIR/<program>/e2e-*: every end-to-end script,
-#       CASE_ROOT/<program>/*.in. The build runs this on the cases it makes
-#       from the tables; nothing of it is committed.
+#       CASE_ROOT/<program>/*.in; and OUT_DIR/<program>/example-*: the
+#       shipped example script, examples/<program>.in. The build runs this on
+#       the cases it makes from the tables; nothing of it is committed.
 #   make_corpus.sh originals PROGRAMS [OUT_DIR]
-#       OUT_DIR/<target>/example-* and model-* (OUT_DIR defaults to
-#       fuzz/corpus): the shipped example script of each program, and for
-#       the two model targets the hand-written operation sequences below.
+#       OUT_DIR/<target>/model-* (OUT_DIR defaults to fuzz/corpus): for the
+#       two model targets, the hand-written operation sequences below.
 #   make_corpus.sh check PROGRAMS
-#       fails when fuzz/corpus holds other example-* or model-* seeds than
-#       `originals` writes.
+#       fails when fuzz/corpus holds other model-* seeds than `originals`
+#       writes.
 # PROGRAMS is the build's list of the programs, one a line:
 # queue_programs.txt in a configured build folder.
 #
@@ -70,7 +70,8 @@ write_e2e() {
     corpus=$1
     shift
     for program in "${programs[@]}"; do
-        clear_origins "$program" e2e
+        clear_origins "$program" e2e example
+        add_seed "$program" example "$root/examples/$program.in"
         for case_root in "$@"; do
             for script in "$case_root/$program"/*.in; do
                 if [[ -f $script ]]; then
@@ -83,12 +84,8 @@ write_e2e() {
 
 # write_originals OUT_DIR
 write_originals() {
-    local program target
+    local target
     corpus=$1
-    for program in "${programs[@]}"; do
-        clear_origins "$program" example
-        add_seed "$program" example "$root/examples/$program.in"
-    done
     for target in "${models[@]}"; do
         clear_origins "$target" model
     done
@@ -126,10 +123,9 @@ write_originals() {
     add_bytes int_queue 00 fa 00 ff 01 fe 01 fd 03 fa 03 ff 03 fc 06 05 01 08 02
 }
 
-# original_sums DIR: the checksums of the example and model seeds in DIR.
+# original_sums DIR: the checksums of the model seeds in DIR.
 original_sums() {
-    (cd "$1" && find . -maxdepth 1 -type f \( -name 'example-*' -o -name 'model-*' \) \
-        -exec sha1sum {} + | sort -k2)
+    (cd "$1" && find . -maxdepth 1 -type f -name 'model-*' -exec sha1sum {} + | sort -k2)
 }
 
 # check: compares fuzz/corpus with a fresh copy of the originals.
@@ -137,10 +133,10 @@ check_originals() {
     local fresh target status=0
     fresh=$(mktemp -d)
     write_originals "$fresh" >/dev/null
-    for target in "${programs[@]}" "${models[@]}"; do
+    for target in "${models[@]}"; do
         if ! diff <(original_sums "$fresh/$target") <(original_sums "$root/fuzz/corpus/$target")
         then
-            echo "fuzz/corpus/$target: example or model seeds differ from make_corpus.sh originals"
+            echo "fuzz/corpus/$target: model seeds differ from make_corpus.sh originals"
             status=1
         fi
     done
@@ -163,7 +159,7 @@ case $1 in
         ;;
     originals)
         write_originals "${3:-$root/fuzz/corpus}"
-        for target in "${programs[@]}" "${models[@]}"; do
+        for target in "${models[@]}"; do
             echo "$target: $(find "$corpus/$target" -type f | wc -l) seeds"
         done
         ;;

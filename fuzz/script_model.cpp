@@ -1,17 +1,24 @@
-// Deliberately independent of drivers/ and tests/: a second statement of the rules it checks.
+// Deliberately independent of drivers/ and tests/: a second statement of the rules it checks,
+// the exit statuses included. It shares only fuzz/'s check and in-memory stream.
 #include "fuzz/script_model.h"
 
 #include <cstdio>
 #include <utility>
 #include <vector>
 
-#include "drivers/command_loop.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_stream.h"
 
 namespace {
 
 constexpr int kTextCapacity = 128;
+
+// The exit statuses, as the manual pages list them.
+constexpr int kStatusOk = 0;
+constexpr int kStatusUnexpectedInput = 100;
+constexpr int kStatusNonAlpha = 101;
+constexpr int kStatusUnknownCommand = 102;
+constexpr int kStatusIntNotParsed = 103;
 
 // One queued item: the words of the integer programs are empty and the keys
 // of the text program 0, so one ordering fits all four: key first, then the
@@ -97,8 +104,8 @@ bool script_read_word(std::FILE* in, std::string* word) {
     return true;
 }
 
-// The operand of 'a', 'i' or 'r': STATUS_OK with *have telling whether an
-// item was read, or STATUS_INT_NOT_PARSED. A number whose reading met a
+// The operand of 'a', 'i' or 'r': kStatusOk with *have telling whether an
+// item was read, or kStatusIntNotParsed. A number whose reading met a
 // failed read is not taken, even when "%i" converted it.
 int script_read_operand(ScriptState* state, ScriptItem* item, bool* have) {
     item->key = 0;
@@ -108,24 +115,24 @@ int script_read_operand(ScriptState* state, ScriptItem* item, bool* have) {
     switch (state->kind) {
         case SCRIPT_TEXT:
             *have = script_read_word(state->in, &item->text);
-            return STATUS_OK;
+            return kStatusOk;
         case SCRIPT_PAIR:
             if (std::fscanf(state->in, "%i", &value) != 1 || std::ferror(state->in) != 0) {
-                return STATUS_OK;
+                return kStatusOk;
             }
             item->key = value;
             *have = script_read_word(state->in, &item->text);
-            return STATUS_OK;
+            return kStatusOk;
         case SCRIPT_BOXED_INT:
         case SCRIPT_INT:
             if (std::fscanf(state->in, "%i", &value) != 1 || std::ferror(state->in) != 0) {
-                return STATUS_INT_NOT_PARSED;
+                return kStatusIntNotParsed;
             }
             item->key = value;
             *have = true;
-            return STATUS_OK;
+            return kStatusOk;
     }
-    return STATUS_OK;
+    return kStatusOk;
 }
 
 void script_result_line(ScriptState* state, const char* operation, const ScriptItem& item,
@@ -140,7 +147,7 @@ int script_operand_command(ScriptState* state, int letter) {
     ScriptItem item;
     bool have = false;
     const int status = script_read_operand(state, &item, &have);
-    if (status != STATUS_OK || !have) {
+    if (status != kStatusOk || !have) {
         return status;
     }
     std::vector<ScriptItem>& items = state->items;
@@ -154,7 +161,7 @@ int script_operand_command(ScriptState* state, int letter) {
         const bool removed = kept.size() != items.size();
         items.swap(kept);
         script_result_line(state, "ERASE", item, removed);
-        return STATUS_OK;
+        return kStatusOk;
     }
     const bool insert = letter == 'i';
     const bool accepted = state->kind != SCRIPT_INT || item.key >= 0;
@@ -170,7 +177,7 @@ int script_operand_command(ScriptState* state, int letter) {
         }
         items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), std::move(item));
     }
-    return STATUS_OK;
+    return kStatusOk;
 }
 
 void script_pop(ScriptState* state) {
@@ -197,7 +204,7 @@ void script_print(ScriptState* state) {
     }
 }
 
-// The command of a letter; the status that ends the run, or STATUS_OK.
+// The command of a letter; the status that ends the run, or kStatusOk.
 // *quit is set by 'q'.
 int script_command(ScriptState* state, int letter, bool* quit) {
     switch (letter) {
@@ -207,25 +214,25 @@ int script_command(ScriptState* state, int letter, bool* quit) {
             return script_operand_command(state, letter);
         case 'g':
             script_pop(state);
-            return STATUS_OK;
+            return kStatusOk;
         case 'p':
             script_print(state);
-            return STATUS_OK;
+            return kStatusOk;
         case 's':
             state->out->append("QUEUE SIZE: ");
             script_append_int(state->out, static_cast<std::int32_t>(state->items.size()));
             state->out->append("\n");
-            return STATUS_OK;
+            return kStatusOk;
         case 'c':
             state->out->append("QUEUE CLEAR\n");
             state->items.clear();
-            return STATUS_OK;
+            return kStatusOk;
         case 'q':
             state->out->append("EXIT\n");
             *quit = true;
-            return STATUS_OK;
+            return kStatusOk;
         default:
-            return STATUS_UNKNOWN_COMMAND;
+            return kStatusUnknownCommand;
     }
 }
 
@@ -234,18 +241,18 @@ int script_command(ScriptState* state, int letter, bool* quit) {
 int script_model_run(ScriptKind kind, const std::uint8_t* data, std::size_t size,
                      std::string* out) {
     ScriptState state{kind, input_stream_open(data, size), out, {}};
-    int status = STATUS_OK;
+    int status = kStatusOk;
     bool quit = false;
-    while (status == STATUS_OK && !quit) {
+    while (status == kStatusOk && !quit) {
         char byte = '\0';
         const int converted = std::fscanf(state.in, "%c", &byte);
         if (converted < 0) {
             // End of input, or a failed read, which no command can follow.
-            status = std::ferror(state.in) != 0 ? STATUS_UNEXPECTED_INPUT : STATUS_OK;
+            status = std::ferror(state.in) != 0 ? kStatusUnexpectedInput : kStatusOk;
             break;
         }
         if (converted == 0) {
-            status = STATUS_UNEXPECTED_INPUT;
+            status = kStatusUnexpectedInput;
             break;
         }
         const int letter = static_cast<unsigned char>(byte);
@@ -253,14 +260,14 @@ int script_model_run(ScriptKind kind, const std::uint8_t* data, std::size_t size
             continue;
         }
         if (!is_letter(letter)) {
-            status = STATUS_NON_ALPHA;
+            status = kStatusNonAlpha;
             break;
         }
         status = script_command(&state, letter, &quit);
         // A read that failed inside the operand ends the run before the
         // command's own status (the integer programs' 103).
         if (std::ferror(state.in) != 0) {
-            status = STATUS_UNEXPECTED_INPUT;
+            status = kStatusUnexpectedInput;
         }
     }
     (void)std::fclose(state.in);  // read only: nothing to lose

@@ -3,7 +3,8 @@
 #   check_page.sh PAGE
 # The lint is mandoc -Tlint at warning level, or groff's warnings where
 # mandoc is missing; any message fails. The rendering must be non-empty,
-# show the NAME section, and leave nothing on standard error.
+# show the NAME section, and leave nothing on standard error. Exits 77
+# (skipped) where neither formatter is installed.
 set -euo pipefail
 page=$1
 work=$(mktemp -d)
@@ -14,8 +15,8 @@ if command -v mandoc >/dev/null; then
 elif command -v groff >/dev/null; then
     linter=(groff -ww -z -man "$page")
 else
-    echo "neither mandoc nor groff is installed"
-    exit 1
+    echo "SKIPPED: neither mandoc nor groff is installed (Debian package mandoc)"
+    exit 77
 fi
 lint_status=0
 "${linter[@]}" >"$work/lint" 2>&1 || lint_status=$?

@@ -5,21 +5,35 @@
 # seeds. Sets QUEUE_E2E_CASE_ROOTS: the folders that hold a <program>/ folder
 # of cases each, the generated one and the one of hand-written cases; and
 # QUEUE_RELIABILITY_SCRIPTS, the folder of a <program>/ folder of reliability
-# scripts each.
-find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# scripts each. Without Python 3 nothing is generated: QUEUE_E2E_GENERATED is
+# OFF, the roots are the hand-written one alone, and the caller leaves out
+# what needs the rest (tests/CMakeLists.txt then carries a failing test that
+# says so).
+find_package(Python3 COMPONENTS Interpreter)
+set(QUEUE_E2E_GENERATED ${Python3_Interpreter_FOUND})
 set(queue_e2e_generated ${PROJECT_BINARY_DIR}/e2e_cases)
-set(QUEUE_E2E_CASE_ROOTS ${queue_e2e_generated} ${CMAKE_CURRENT_LIST_DIR})
+set(QUEUE_E2E_CASE_ROOTS ${CMAKE_CURRENT_LIST_DIR})
 set(QUEUE_RELIABILITY_SCRIPTS ${PROJECT_BINARY_DIR}/reliability_scripts)
+if(QUEUE_E2E_GENERATED)
+  list(PREPEND QUEUE_E2E_CASE_ROOTS ${queue_e2e_generated})
+endif()
 get_property(queue_e2e_written GLOBAL PROPERTY queue_e2e_written)
 if(NOT queue_e2e_written)
   set_property(GLOBAL PROPERTY queue_e2e_written ON)
-  set(queue_e2e_generator ${CMAKE_CURRENT_LIST_DIR}/make_cases.py)
-  execute_process(COMMAND ${Python3_EXECUTABLE} ${queue_e2e_generator} ${queue_e2e_generated}
-                          ${QUEUE_RELIABILITY_SCRIPTS}
-                  RESULT_VARIABLE queue_e2e_result)
-  if(NOT queue_e2e_result EQUAL 0)
-    message(FATAL_ERROR "make_cases.py failed (${queue_e2e_result})")
+  if(NOT QUEUE_E2E_GENERATED)
+    message(WARNING "Python 3 not found (Debian package python3): the end-to-end cases, the "
+                    "reliability sweeps, the fuzz seeds made from them and the documents' "
+                    "checks are left out.")
+    set_property(GLOBAL APPEND PROPERTY queue_missing_packages python3)
+  else()
+    set(queue_e2e_generator ${CMAKE_CURRENT_LIST_DIR}/make_cases.py)
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${queue_e2e_generator} ${queue_e2e_generated}
+                            ${QUEUE_RELIABILITY_SCRIPTS}
+                    RESULT_VARIABLE queue_e2e_result)
+    if(NOT queue_e2e_result EQUAL 0)
+      message(FATAL_ERROR "make_cases.py failed (${queue_e2e_result})")
+    endif()
+    set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+                 ${queue_e2e_generator} ${PROJECT_SOURCE_DIR}/tests/support/lines.tsv)
   endif()
-  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-               ${queue_e2e_generator} ${PROJECT_SOURCE_DIR}/tests/support/lines.tsv)
 endif()

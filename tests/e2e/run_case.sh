@@ -1,6 +1,8 @@
 #!/bin/bash
 # Runs one end-to-end case and compares standard output, standard error and
-# exit status with the expectations byte for byte.
+# exit status with the expectations byte for byte. A failure shows a diff of
+# each stream that differs, the case, both statuses and the command that
+# reruns it.
 #   run_case.sh PROGRAM CASE_BASE [WRAPPER...]
 # CASE_BASE.in is standard input; CASE_BASE.out and CASE_BASE.err hold the
 # expected streams (a missing file means empty), CASE_BASE.status the expected
@@ -14,9 +16,13 @@ shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+env_words=()
 if [[ -f $base.env ]]; then
     while IFS= read -r line || [[ -n $line ]]; do
-        [[ -n $line ]] && export "${line?}"
+        if [[ -n $line ]]; then
+            export "${line?}"
+            env_words+=("$line")
+        fi
     done <"$base.env"
 fi
 
@@ -28,19 +34,23 @@ expected_status=0
 [[ -f $base.out ]] && cp "$base.out" "$work/expected_out" || : >"$work/expected_out"
 [[ -f $base.err ]] && cp "$base.err" "$work/expected_err" || : >"$work/expected_err"
 
+# compare STREAM: a unified diff of the expected and actual bytes, shown as
+# cat -A shows them (^X and M- for bytes that do not print, $ at each line
+# end, so that a missing final line feed shows too).
+compare() {
+    cmp -s "$work/$1" "$work/expected_$1" && return 0
+    echo "standard $2 differs (cat -A notation: ^X and M-x non-printing, \$ line end):"
+    diff -u --label "expected $2" --label "actual $2" <(cat -A "$work/expected_$1") \
+        <(cat -A "$work/$1") | head -60
+    return 1
+}
 failed=0
-if ! cmp -s "$work/out" "$work/expected_out"; then
-    echo "standard output differs (expected, actual):"
-    diff <(od -c "$work/expected_out") <(od -c "$work/out") | head -40
-    failed=1
-fi
-if ! cmp -s "$work/err" "$work/expected_err"; then
-    echo "standard error differs (expected, actual):"
-    diff <(od -c "$work/expected_err") <(od -c "$work/err") | head -40
-    failed=1
-fi
-if [[ $status != "$expected_status" ]]; then
-    echo "exit status $status, expected $expected_status"
-    failed=1
+compare out output || failed=1
+compare err error || failed=1
+[[ $status == "$expected_status" ]] || failed=1
+if ((failed)); then
+    echo "case: $base.in"
+    echo "exit status: $status, expected $expected_status"
+    echo "rerun: $(printf '%q ' "${env_words[@]}" "$@" "$program")< $(printf '%q' "$base.in")"
 fi
 exit $failed

@@ -2,9 +2,12 @@
 # Checks a program's two options and that every other argument list is
 # ignored: --help or --version alone answers on standard output, status 0,
 # without reading the script waiting on standard input; anything else runs it.
+# The whole --help text must equal the program's PROGRAM.help beside this
+# script.
 #   check_options.sh PROGRAM BINARY VERSION
 set -euo pipefail
 program=$1 binary=$2 version=$3
+expected_help=$(dirname "$0")/$program.help
 # shellcheck source=../reliability/messages.sh
 source "$(dirname "$0")/../reliability/messages.sh"
 work=$(mktemp -d)
@@ -33,6 +36,10 @@ run --help
 [[ $status == 0 ]] || fail "--help: status $status"
 [[ -s $work/err ]] && fail "--help: wrote to standard error"
 help=$(cat "$work/out")
+if ! diff -u --label "expected $expected_help" --label "$program --help" "$expected_help" "$work/out"
+then
+    fail "--help: the text differs from $expected_help (above)"
+fi
 [[ $(head -n 1 "$work/out") == "Usage: $program < SCRIPT" ]] || fail "--help: first line"
 grep -qx "Full manual: man 1 $program" "$work/out" || fail "--help: no pointer to the manual"
 statuses=(0 1 100 101 102)
@@ -62,7 +69,9 @@ if [[ -w /dev/full ]]; then
 fi
 
 # Any other argument list is ignored and the script runs as always.
-other_arguments=("-h" "-v" "--HELP" "--help=1" "help" "--help --version" "--version extra" "")
+# An argument that only begins with an option's name is no option either.
+other_arguments=("-h" "-v" "--HELP" "--help=1" "--helpx" "--versions" "--version=2" "help"
+                 "--help --version" "--version extra" "script.txt" "")
 for arguments in "${other_arguments[@]}"; do
     read -ra words <<<"$arguments"
     run "${words[@]}"

@@ -309,7 +309,7 @@ const std::vector<IntCase> int_cases = {
 
 struct IntQueueCaseTest : IntFixture<::testing::TestWithParam<IntCase>> {};
 
-TEST_P(IntQueueCaseTest, StepsGiveExpectedResultsAndContents) {
+TEST_P(IntQueueCaseTest, Steps) {
     const IntCase& int_case = GetParam();
     for (std::size_t index = 0; index < int_case.steps.size(); ++index) {
         SCOPED_TRACE("step " + std::to_string(index));

@@ -521,7 +521,7 @@ struct QueueCaseTest : QueueFixture<::testing::TestWithParam<QueueCase>> {
     }
 };
 
-TEST_P(QueueCaseTest, StepsGiveExpectedResultsCallsAndContents) {
+TEST_P(QueueCaseTest, Steps) {
     const QueueCase& queue_case = GetParam();
     for (std::size_t index = 0; index < queue_case.steps.size(); ++index) {
         SCOPED_TRACE("step " + std::to_string(index));

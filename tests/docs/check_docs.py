@@ -1,0 +1,305 @@
+#!/usr/bin/env python3
+"""Keeps what the documents show true to the programs.
+
+  check_docs.py transcripts BUILD_DIR SOURCE_DIR DOCUMENT
+      Runs every terminal transcript of DOCUMENT (a Markdown file or a manual
+      page): each "$ command" line, followed by what the terminal showed and,
+      where the document shows it, "$ echo $?" and the status. Standard
+      output, standard error (the lines that start with "ERROR: ", unless
+      the command itself sends it to standard output with 2>&1) and the
+      status are compared each, and then the two streams in the order a
+      terminal shows them, on a pseudo-terminal. A command without a shown
+      status must exit with 0. Commands run in a scratch folder where build/
+      is BUILD_DIR and examples/ the shipped examples, with the programs on
+      PATH, and read nothing from the keyboard.
+
+  check_docs.py lines LINES_TSV DOCUMENT
+      Every trace line and message that DOCUMENT shows, as a format
+      ("QUEUE SIZE: %d"), with placeholders ("QUEUE SIZE: <n>", an italic
+      word in a manual page) or as written by a run, must fit a row of
+      LINES_TSV, so that a format changed in the programs and that table
+      fails for each document that still shows the old one. DOCUMENT may be
+      Markdown, a manual page or C++ source (its string literals and the
+      quoted formats of its comments).
+
+Either fails when it finds nothing to check, so that a document whose
+transcripts or lines have moved out of reach cannot pass unnoticed.
+"""
+import difflib
+import os
+import pty
+import re
+import select
+import subprocess
+import sys
+import tempfile
+
+PLACEHOLDER = "\x00"
+
+
+def roff_text(text):
+    """The characters a roff escape stands for, for the escapes the pages use."""
+    for escape, character in (("\\(aq", "'"), ("\\(rs", "\\"), ("\\(dq", '"'), ("\\-", "-"),
+                              ("\\e", "\\"), ("\\&", ""), ("\\fB", ""), ("\\fR", ""),
+                              ("\\fP", "")):
+        text = text.replace(escape, character)
+    return text
+
+
+def roff_words(arguments):
+    """The arguments of a roff request, split as roff splits them."""
+    return [quoted if quoted or not bare else bare
+            for quoted, bare in re.findall(r'"((?:[^"]|"")*)"|(\S+)', arguments)]
+
+
+# Transcripts.
+def markdown_code(text):
+    """The fenced code blocks of a Markdown text, as lists of lines, each
+    without the indentation of its fence (blocks inside list items are
+    indented)."""
+    blocks, block, indent = [], None, ""
+    for line in text.split("\n"):
+        fence = re.match(r"(\s*)```", line)
+        if fence and (block is None or fence.group(1) == indent):
+            if block is None:
+                block, indent = [], fence.group(1)
+            else:
+                blocks.append(block)
+                block = None
+        elif block is not None:
+            block.append(line[len(indent):] if line.startswith(indent) else line.lstrip())
+    return blocks
+
+
+def markdown_blocks(text):
+    return [block for block in markdown_code(text)
+            if any(shown.startswith("$ ") for shown in block)]
+
+
+def man_blocks(text):
+    blocks, block = [], None
+    for line in text.split("\n"):
+        if line == ".EX":
+            block = []
+        elif line == ".EE":
+            if block and any(shown.startswith("$ ") for shown in block):
+                blocks.append(block)
+            block = None
+        elif block is not None:
+            block.append(roff_text(line))
+    return blocks
+
+
+def commands_of(block):
+    """(command, shown lines, shown status or None) for each command of a block."""
+    commands = []
+    for line in block:
+        if line.startswith("$ "):
+            command = line[2:]
+            if command == "echo $?" and commands:
+                commands[-1][2] = []
+            else:
+                commands.append([command, [], None])
+        elif commands and commands[-1][2] is not None:
+            commands[-1][2].append(line)
+        elif commands:
+            commands[-1][1].append(line)
+    result = []
+    for command, shown, status_lines in commands:
+        status = None
+        if status_lines is not None:
+            status = int("".join(status_lines).strip())
+        result.append((command, shown, status))
+    return result
+
+
+def run_on_pty(command, folder, environment):
+    """What a terminal shows of the command's two streams, with \\n line ends."""
+    main, secondary = pty.openpty()
+    process = subprocess.Popen(["bash", "-c", command], cwd=folder, env=environment,
+                               stdin=subprocess.DEVNULL, stdout=secondary, stderr=secondary)
+    os.close(secondary)
+    shown = b""
+    while True:
+        ready, _, _ = select.select([main], [], [], 30)
+        if not ready:
+            process.kill()
+            break
+        try:
+            chunk = os.read(main, 65536)
+        except OSError:  # the terminal closes when the last writer ends
+            break
+        if not chunk:
+            break
+        shown += chunk
+    os.close(main)
+    process.wait(timeout=30)
+    return shown.replace(b"\r\n", b"\n").decode("utf-8", "replace")
+
+
+def check_transcripts(build_dir, source_dir, document):
+    with open(document, encoding="utf-8") as source:
+        text = source.read()
+    blocks = man_blocks(text) if re.search(r"\.\d$", document) else markdown_blocks(text)
+    failures, checked = [], 0
+    with tempfile.TemporaryDirectory() as folder:
+        os.symlink(os.path.abspath(build_dir), os.path.join(folder, "build"))
+        os.symlink(os.path.join(os.path.abspath(source_dir), "examples"),
+                   os.path.join(folder, "examples"))
+        environment = dict(os.environ)
+        environment["PATH"] = os.path.join(os.path.abspath(build_dir), "drivers") + ":" + \
+            environment.get("PATH", "")
+        for block in blocks:
+            for command, shown, status in commands_of(block):
+                checked += 1
+                run = subprocess.run(["bash", "-c", command], cwd=folder, env=environment,
+                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                merged = "2>&1" in command  # the command sends both streams to one
+                out = "".join(line + "\n" for line in shown
+                              if merged or not line.startswith("ERROR: "))
+                err = "".join(line + "\n" for line in shown
+                              if not merged and line.startswith("ERROR: "))
+                both = "".join(line + "\n" for line in shown)
+                problems = []
+                if run.stdout.decode("utf-8", "replace") != out:
+                    problems.append(("standard output", out, run.stdout.decode("utf-8", "replace")))
+                if run.stderr.decode("utf-8", "replace") != err:
+                    problems.append(("standard error", err, run.stderr.decode("utf-8", "replace")))
+                expected_status = 0 if status is None else status
+                if run.returncode != expected_status:
+                    problems.append(("status", f"{expected_status}\n", f"{run.returncode}\n"))
+                if not problems:
+                    terminal = run_on_pty(command, folder, environment)
+                    if terminal != both:
+                        problems.append(("terminal (both streams)", both, terminal))
+                for what, expected, actual in problems:
+                    diff = difflib.unified_diff(expected.splitlines(), actual.splitlines(),
+                                                "shown in the document", "written by the run",
+                                                lineterm="")
+                    failures.append(f"{document}: $ {command}\n  {what} differs:\n"
+                                    + "".join("    " + line + "\n" for line in diff))
+    return report(failures, checked, "transcript commands", document)
+
+
+# Trace lines and messages.
+def line_patterns(lines_tsv):
+    """One regular expression per line the programs can write, from the table."""
+    rows = {}
+    with open(lines_tsv, encoding="utf-8") as table:
+        for row in table:
+            row = row.rstrip("\n")
+            if row and not row.startswith("#"):
+                name, _, line_format = row.split("\t")
+                rows[name] = line_format
+    value = r"(?:-?\d+|\x00)"
+
+    def pattern(line_format, text=".*"):
+        parts = re.split(r"(%[ids])", line_format)
+        return "".join(value if part in ("%d", "%i") else text if part == "%s" else
+                       re.escape(part) for part in parts)
+
+    items = [pattern(rows[name]) for name in rows if name.endswith("_item")]
+    item = "(?:" + "|".join(items + [PLACEHOLDER]) + ")"
+    patterns = []
+    for name, line_format in rows.items():
+        if name.endswith("_item"):
+            continue
+        if name == "result":  # QUEUE <operation> <item> RETURN VALUE <result>
+            operation, rest = line_format.split("%s", 1)[0], line_format.split("%s", 2)[2]
+            patterns.append(re.escape(operation) + "[A-Z]+ " + item + pattern(rest))
+        elif "%s" in line_format and name in ("pop", "print"):
+            patterns.append(pattern(line_format, item))
+        else:
+            patterns.append(pattern(line_format))
+    return [re.compile(p + r"\Z") for p in patterns]
+
+
+def shown_line(text):
+    """A document's text, with its placeholders made one mark each."""
+    return re.sub(r"<[a-z ]+>|%[ids]", PLACEHOLDER, text)
+
+
+def is_trace(text):
+    return text.startswith(("QUEUE ", "ERROR: ")) or text == "EXIT"
+
+
+def markdown_lines(text):
+    found = [line for block in markdown_code(text) for line in block if is_trace(line)]
+    prose = re.sub(r"^\s*```.*?^\s*```", "", text, flags=re.M | re.S)
+    found.extend(span for span in re.findall(r"`([^`\n]+)`", prose) if is_trace(span))
+    return found
+
+
+def man_lines(text):
+    found, example = [], False
+    for line in text.split("\n"):
+        if line in (".EX", ".EE"):
+            example = line == ".EX"
+            continue
+        if example:
+            line = roff_text(line)
+            if is_trace(line):
+                found.append(line)
+            continue
+        request = re.match(r"\.(B|BI|BR|IB|RB)\s+(.*)", line)
+        if not request:
+            continue
+        kinds, words = request.group(1), roff_words(request.group(2))
+        if kinds == "B":
+            words, kinds = [" ".join(words)], "B"
+        shown = "".join(PLACEHOLDER if kinds[index % len(kinds)] == "I" else roff_text(word)
+                        for index, word in enumerate(words))
+        if is_trace(shown):
+            found.append(shown)
+    return found
+
+
+def source_lines(text):
+    found = []
+    for literal in re.findall(r'"((?:[^"\\]|\\.)*)"', text):
+        literal = literal.replace("\\n", "").replace("\\'", "'").replace('\\"', '"')
+        if is_trace(literal):
+            found.append(literal)
+    return found
+
+
+def check_lines(lines_tsv, document):
+    with open(document, encoding="utf-8") as source:
+        text = source.read()
+    if document.endswith(".md"):
+        shown = markdown_lines(text)
+    elif re.search(r"\.\d$", document):
+        shown = man_lines(text)
+    else:
+        shown = source_lines(text)
+    patterns = line_patterns(lines_tsv)
+    failures = [f"{document}: {line!r} fits no line of {lines_tsv}"
+                for line in shown
+                if not any(p.match(shown_line(line)) for p in patterns)]
+    return report(failures, len(shown), "trace lines and messages", document)
+
+
+def report(failures, checked, what, document):
+    for failure in failures:
+        print(failure)
+    if checked == 0:
+        print(f"{document}: no {what} found to check")
+        return 1
+    if failures:
+        print(f"{document}: {len(failures)} of {checked} {what} differ")
+        return 1
+    print(f"{document}: {checked} {what} as the programs write them")
+    return 0
+
+
+def main(arguments):
+    if len(arguments) == 4 and arguments[0] == "transcripts":
+        return check_transcripts(*arguments[1:])
+    if len(arguments) == 3 and arguments[0] == "lines":
+        return check_lines(*arguments[1:])
+    print(__doc__.strip(), file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
