@@ -37,6 +37,29 @@ void append_node(Queue* queue, QueueNode* node) {
     queue->count += 1;
 }
 
+bool queue_has_compare(const Queue* queue) {
+    return queue->compare != nullptr || queue->compare_data != nullptr;
+}
+
+// Calls visit(rank) with a rank(queued, offered) that asks the installed
+// comparison; one must be installed. The choice between the two kinds is
+// made once per operation, not once per comparison, so a walk under a plain
+// CompareFn costs what it did before the kind with data existed.
+template <typename Visit>
+auto queue_with_rank(const Queue* queue, Visit visit) {
+    if (queue->compare != nullptr) {
+        const CompareFn compare = queue->compare;
+        return visit([compare](const void* queued, const void* offered) {
+            return compare(queued, offered);
+        });
+    }
+    const CompareDataFn compare = queue->compare_data;
+    void* const data = queue->compare_context;
+    return visit([compare, data](const void* queued, const void* offered) {
+        return compare(queued, offered, data);
+    });
+}
+
 // Unlinks the head node and returns its item; the queue must not be empty.
 void* detach_head(Queue* queue) {
     QueueNode* node = queue->head;
@@ -60,6 +83,8 @@ Queue* queue_create() {
         queue->release = nullptr;
         queue->compare = nullptr;
         queue->count = 0;
+        queue->compare_data = nullptr;
+        queue->compare_context = nullptr;
     }
     return queue;
 }
@@ -111,7 +136,7 @@ bool queue_insert(Queue* queue, void* item) {
     if (queue->count == 0) {
         return queue_push(queue, item);
     }
-    if (queue->compare == nullptr) {
+    if (!queue_has_compare(queue)) {
         return false;
     }
     QueueNode* node = node_create(item);
@@ -122,10 +147,12 @@ bool queue_insert(Queue* queue, void* item) {
     // sign of the comparison counts.
     QueueNode* previous = nullptr;
     QueueNode* current = queue->head;
-    while (current != nullptr && queue->compare(current->item, item) > 0) {
-        previous = current;
-        current = current->next;
-    }
+    queue_with_rank(queue, [&](auto rank) {
+        while (current != nullptr && rank(current->item, item) > 0) {
+            previous = current;
+            current = current->next;
+        }
+    });
     if (current == nullptr) {
         append_node(queue, node);
         return true;
@@ -204,6 +231,16 @@ std::int32_t queue_size(const Queue* queue) {
 void queue_set_compare(Queue* queue, CompareFn compare) {
     if (queue != nullptr) {
         queue->compare = compare;
+        queue->compare_data = nullptr;
+        queue->compare_context = nullptr;
+    }
+}
+
+void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data) {
+    if (queue != nullptr) {
+        queue->compare = nullptr;
+        queue->compare_data = compare;
+        queue->compare_context = compare != nullptr ? data : nullptr;
     }
 }
 

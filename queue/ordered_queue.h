@@ -49,6 +49,9 @@ extern "C" {
 // the caller's new item or probe second.
 typedef int32_t (*CompareFn)(const void* first, const void* second);
 
+// Like CompareFn, with the caller's pointer given at installation.
+typedef int32_t (*CompareDataFn)(const void* first, const void* second, void* data);
+
 // Releases an item and everything it owns.
 typedef void (*ReleaseFn)(void* item);
 
@@ -60,12 +63,18 @@ struct QueueNode {
     QueueNode* next;  // null in the last node
 };
 
+// The fields up to count keep their order in every release; later ones are
+// appended after them. A zeroed record is a valid empty queue with no
+// callbacks. Read the fields if you must; change them only through the
+// operations below.
 struct Queue {
     QueueNode* head;  // taken next by queue_pop; null when empty
     QueueNode* tail;  // last node; null when empty
     ReleaseFn release;
-    CompareFn compare;
+    CompareFn compare;  // null when none, or when compare_data is installed
     int32_t count;
+    CompareDataFn compare_data;  // null when none, or when compare is installed
+    void* compare_context;       // handed to compare_data as its data
 };
 
 // A new empty queue with no callbacks; null when the record cannot be
@@ -126,7 +135,12 @@ ORDERED_QUEUE_API void* queue_node_item(const QueueNode* node);
 ORDERED_QUEUE_API int32_t queue_size(const Queue* queue);
 
 // Install or replace a callback; null uninstalls. A null queue is ignored.
+// One comparison is installed at a time: queue_set_compare and
+// queue_set_compare_data each replace whichever of the two was installed.
 ORDERED_QUEUE_API void queue_set_compare(Queue* queue, CompareFn compare);
+// Ranks as a CompareFn does, with `data` passed to every call; the queue
+// never reads or frees data. A null compare uninstalls and drops data.
+ORDERED_QUEUE_API void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data);
 ORDERED_QUEUE_API void queue_set_release(Queue* queue, ReleaseFn release);
 
 // NOLINTEND(modernize-use-using, modernize-redundant-void-arg)

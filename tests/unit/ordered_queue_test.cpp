@@ -550,6 +550,8 @@ TEST(OrderedQueueCreate, GivesEmptyQueueWithoutCallbacks) {
     EXPECT_EQ(queue->compare, nullptr);
     EXPECT_EQ(queue->release, nullptr);
     EXPECT_EQ(queue->count, 0);
+    EXPECT_EQ(queue->compare_data, nullptr);
+    EXPECT_EQ(queue->compare_context, nullptr);
     EXPECT_TRUE(queue_check_invariants(queue));
     std::free(queue);
 }
@@ -585,6 +587,8 @@ TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
     queue_clear(nullptr);
     queue_destroy(nullptr);
     queue_set_compare(nullptr, recording_compare_greater_first);
+    RecordingOrder order = RECORDING_GREATER_FIRST;
+    queue_set_compare_data(nullptr, recording_compare_with_data, &order);
     queue_set_release(nullptr, recording_release);
     EXPECT_EQ(fail_alloc_count(), 0);
     EXPECT_TRUE(recording_log.compares.empty());
@@ -761,6 +765,48 @@ TEST_F(OrderedQueueTest, CompareSetterReplacesAndNullUninstalls) {
     EXPECT_TRUE(queue_erase(queue, &probe));
     EXPECT_EQ(released_values(), (std::vector<int>{7}));
     EXPECT_TRUE(queue_matches(queue, {5, 3, 1}));
+}
+
+// A CompareDataFn gets the caller's pointer with every call, and either
+// kind of comparison replaces the other: at most one is installed.
+TEST_F(OrderedQueueTest, CompareDataSetterPassesDataAndReplacesEitherKind) {
+    RecordingOrder order = RECORDING_SMALLER_FIRST;
+    queue_set_compare_data(queue, recording_compare_with_data, &order);
+    EXPECT_EQ(queue->compare, nullptr) << "the plain CompareFn is replaced";
+    EXPECT_EQ(queue->compare_data, recording_compare_with_data);
+    EXPECT_EQ(queue->compare_context, &order);
+    for (int value : {5, 3, 7}) {
+        ASSERT_TRUE(queue_insert(queue, item_new(value)));
+    }
+    EXPECT_TRUE(queue_matches(queue, {3, 5, 7})) << "ranked by the order the data names";
+    ASSERT_FALSE(recording_log.compares.empty());
+    for (const RecordedCompare& call : recording_log.compares) {
+        EXPECT_EQ(call.by, 'd');
+    }
+
+    // The data is read at each call, not copied at installation.
+    order = RECORDING_GREATER_FIRST;
+    recording_log_reset();
+    ASSERT_TRUE(queue_insert(queue, item_new(4)));
+    EXPECT_TRUE(queue_matches(queue, {4, 3, 5, 7})) << "3 does not rank ahead of 4 any more";
+
+    queue_set_compare(queue, recording_compare_greater_first);
+    EXPECT_EQ(queue->compare_data, nullptr) << "a plain CompareFn replaces the one with data";
+    EXPECT_EQ(queue->compare_context, nullptr);
+    recording_log_reset();
+    ASSERT_TRUE(queue_insert(queue, item_new(6)));
+    ASSERT_FALSE(recording_log.compares.empty());
+    EXPECT_EQ(recording_log.compares[0].by, 'g');
+
+    queue_set_compare_data(queue, nullptr, &order);
+    EXPECT_EQ(queue->compare, nullptr);
+    EXPECT_EQ(queue->compare_data, nullptr);
+    EXPECT_EQ(queue->compare_context, nullptr) << "no data is kept without a function";
+    recording_log_reset();
+    std::int32_t* refused = item_new(1);
+    EXPECT_FALSE(queue_insert(queue, refused)) << "null uninstalls";
+    std::free(refused);
+    EXPECT_TRUE(recording_log.compares.empty());
 }
 
 // A new ReleaseFn replaces the old one; a null one hands items to std::free.
