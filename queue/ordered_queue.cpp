@@ -37,6 +37,13 @@ void append_node(Queue* queue, QueueNode* node) {
     queue->count += 1;
 }
 
+// A queue of one item is in order whatever the comparison; a longer one
+// only while every item has come in by insert under the installed
+// comparison (see queue_insert). Removals keep an order, pushes lose it.
+bool queue_known_in_order(const Queue* queue) {
+    return queue->in_order || queue->count == 1;
+}
+
 bool queue_has_compare(const Queue* queue) {
     return queue->compare != nullptr || queue->compare_data != nullptr;
 }
@@ -85,6 +92,7 @@ Queue* queue_create() {
         queue->count = 0;
         queue->compare_data = nullptr;
         queue->compare_context = nullptr;
+        queue->in_order = false;
     }
     return queue;
 }
@@ -119,6 +127,8 @@ bool queue_push(Queue* queue, void* item) {
         return false;
     }
     append_node(queue, node);
+    // Never compared, so nothing is known of its rank.
+    queue->in_order = false;
     return true;
 }
 
@@ -144,15 +154,26 @@ bool queue_insert(Queue* queue, void* item) {
         return false;
     }
     // Find the first node that does not rank ahead of the new item; only the
-    // sign of the comparison counts.
+    // sign of the comparison counts. In a queue known to be in order every
+    // node ranks ahead of the item when the tail does, so one comparison
+    // with the tail settles an append; otherwise that walk ends at the tail
+    // at the latest, which has already answered.
+    const bool in_order = queue_known_in_order(queue);
+    QueueNode* const stop = in_order ? queue->tail : nullptr;
     QueueNode* previous = nullptr;
     QueueNode* current = queue->head;
     queue_with_rank(queue, [&](auto rank) {
-        while (current != nullptr && rank(current->item, item) > 0) {
+        if (in_order && rank(queue->tail->item, item) > 0) {
+            current = nullptr;
+            return;
+        }
+        while (current != stop && rank(current->item, item) > 0) {
             previous = current;
             current = current->next;
         }
     });
+    // An insert into an ordered queue keeps it in order.
+    queue->in_order = in_order;
     if (current == nullptr) {
         append_node(queue, node);
         return true;
@@ -233,6 +254,7 @@ void queue_set_compare(Queue* queue, CompareFn compare) {
         queue->compare = compare;
         queue->compare_data = nullptr;
         queue->compare_context = nullptr;
+        queue->in_order = false;  // ranked under another comparison
     }
 }
 
@@ -241,6 +263,7 @@ void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data) {
         queue->compare = nullptr;
         queue->compare_data = compare;
         queue->compare_context = compare != nullptr ? data : nullptr;
+        queue->in_order = false;  // ranked under another comparison
     }
 }
 
