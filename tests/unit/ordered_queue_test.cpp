@@ -278,8 +278,7 @@ Queue* queue_make(QueueSetup setup) {
 }
 
 void queue_dispose(Queue* queue) {
-    queue_clear(queue);
-    std::free(queue);
+    queue_destroy(queue);
     fail_alloc_reset();
     recording_log_reset();
 }
@@ -651,17 +650,26 @@ TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
     std::free(item);
 }
 
-// queue_destroy releases the items as queue_clear does, head to tail
-// through the ReleaseFn, and then frees the record itself (a leak or a
-// second free shows under the sanitizers and valgrind).
+// Both ends of a queue's life release the items head to tail through the
+// ReleaseFn and leave nothing allocated: queue_destroy, and queue_clear
+// followed by the owner's free of the record, as the programs end theirs
+// (a leak or a second free shows under the sanitizers and valgrind).
 TEST(OrderedQueueDestroy, ReleasesEveryItemThenTheRecord) {
-    recording_log_reset();
-    Queue* queue = queue_make(SETUP_BOTH);
-    ASSERT_NE(queue, nullptr);
-    queue_fill(queue, {4, 1, 3});
-    queue_destroy(queue);
-    EXPECT_EQ(released_values(), (std::vector<int>{4, 1, 3}));
-    EXPECT_TRUE(recording_log.compares.empty());
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "queue_destroy" : "queue_clear, then free");
+        recording_log_reset();
+        Queue* queue = queue_make(SETUP_BOTH);
+        ASSERT_NE(queue, nullptr);
+        queue_fill(queue, {4, 1, 3});
+        if (destroy) {
+            queue_destroy(queue);
+        } else {
+            queue_clear(queue);
+            std::free(queue);
+        }
+        EXPECT_EQ(released_values(), (std::vector<int>{4, 1, 3}));
+        EXPECT_TRUE(recording_log.compares.empty());
+    }
     recording_log_reset();
 }
 
