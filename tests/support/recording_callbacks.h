@@ -1,8 +1,9 @@
 // Recording callbacks for the ordered queue, shared by its unit tests and
 // its fuzz target: each CompareFn and ReleaseFn below appends its call to
 // one log, so that a test can check the order, the arguments and the number
-// of calls as well as the results. The callbacks take no context, hence the
-// one process-wide log, which each test or input starts by resetting.
+// of calls as well as the results. A CompareFn and a ReleaseFn take no
+// context, hence the one process-wide log, which each test or input starts
+// by resetting.
 //
 // The items are std::malloc'ed and begin with their std::int32_t value (an
 // int, or a record whose first member is the value); the ReleaseFns free
@@ -112,6 +113,13 @@ inline constexpr CompareFn recording_compare_fns[RECORDING_ORDER_COUNT] = {
     recording_compare_extreme,
     recording_compare_smaller_first,
 };
+
+// A CompareDataFn whose data is the RecordingOrder to rank by, so that a
+// wrong or missing data pointer shows in the order. It leaves the mark 'd'.
+inline std::int32_t recording_compare_with_data(const void* first, const void* second, void* data) {
+    recording_log.compares.push_back({first, second, 'd'});
+    return recording_rank(*static_cast<const RecordingOrder*>(data), first, second);
+}
 
 // Two ReleaseFns, marked 'a' and 'b', so that a replaced one can be told
 // from its successor.
