@@ -16,7 +16,10 @@ include(GNUInstallDirs)
 # project's version and its major number as SOVERSION. Either is installed
 # and exported as ordered_queue::NAME. The headers go to the include folder
 # of the same name as the library's source folder (include/queue/ for
-# queue/), the path that the code includes them by.
+# queue/), the path that the code includes them by. Install components, one
+# per binary package: a shared library is NAME (its run-time package), and
+# everything a build against it needs (headers, the static archive, the
+# libNAME.so link) is dev.
 function(queue_add_library name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;HEADERS")
   set(variants ${name})
@@ -38,18 +41,18 @@ function(queue_add_library name)
   endforeach()
   add_library(ordered_queue::${name} ALIAS ${installed})
   install(TARGETS ${installed} EXPORT ordered_queue-targets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${name} NAMELINK_COMPONENT dev
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${name})
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  install(FILES ${arg_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+  install(FILES ${arg_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder} COMPONENT dev)
 endfunction()
 
 # queue_add_program(NAME SOURCES source... [LIBRARIES library...]
 #                   [DEFINITIONS definition...] [INSTALL])
 # An executable built from SOURCES with the project's warnings, linked to
 # LIBRARIES, with the private compile DEFINITIONS; INSTALL puts it in the
-# installed bin/ folder.
+# installed bin/ folder, in the programs component.
 function(queue_add_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "INSTALL" "" "SOURCES;LIBRARIES;DEFINITIONS")
   if(NOT arg_SOURCES OR arg_UNPARSED_ARGUMENTS)
@@ -61,6 +64,6 @@ function(queue_add_program name)
     target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
   endif()
   if(arg_INSTALL)
-    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   endif()
 endfunction()
