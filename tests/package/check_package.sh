@@ -169,10 +169,12 @@ expected=(include/queue/ordered_queue.h include/queue/ordered_queue.hpp
           include/int_queue/int_queue.h
           "$libdir/cmake/ordered_queue/ordered_queue-config.cmake"
           "$libdir/cmake/ordered_queue/ordered_queue-config-version.cmake"
-          "$libdir/cmake/ordered_queue/ordered_queue-targets.cmake"
           "$libdir/pkgconfig/ordered_queue.pc" "$libdir/pkgconfig/int_queue.pc")
+variant=static
+((${#runtime_packages[@]})) && variant=shared
+expected+=("$libdir/cmake/ordered_queue/ordered_queue-$variant-targets.cmake")
 for library in ordered_queue int_queue; do
-    if ((${#runtime_packages[@]})); then
+    if [[ $variant == shared ]]; then
         expected+=("$libdir/lib$library.so" "$libdir/lib$library.so.$major"
                    "$libdir/lib$library.so.$version")
     else
