@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by the install tests' scripts: a scratch folder, $work, removed on
 # exit, and quiet, which runs a command and shows its output only when it
 # fails.
