@@ -8,7 +8,7 @@
 #                           libNAME.so links to the shared libraries
 #   libordered-queue<N>, libint-queue<N>
 #                           a shared build's libraries, one package each,
-#                           named after its SONAME (N is the major version)
+#                           named after its SONAME (N is the SOVERSION)
 # The .debs follow Debian's layout, which deb_layout.cmake makes while CPack
 # stages the files: the licence as /usr/share/doc/<package>/copyright beside
 # a changelog, compressed manual pages, aliases as links, binaries stripped.
@@ -64,19 +64,20 @@ set(queue_package_lines "programs ordered-queue\ndev libordered-queue-dev\n")
 if(BUILD_SHARED_LIBS)
   set(queue_runtime_packages "")
   foreach(library ordered_queue int_queue)
-    # Debian's name for the package of lib<name>.so.<major>: underscores
+    # Debian's name for the package of lib<name>.so.<SOVERSION>: underscores
     # become dashes, and a dash parts a name that ends in a digit from the
-    # major version.
+    # SOVERSION.
+    get_target_property(soversion ${library}_shared SOVERSION)
     string(REPLACE "_" "-" package "lib${library}")
     if(package MATCHES "[0-9]$")
       string(APPEND package "-")
     endif()
-    string(APPEND package ${PROJECT_VERSION_MAJOR})
+    string(APPEND package ${soversion})
     string(TOUPPER ${library} component)
     set(CPACK_DEBIAN_${component}_PACKAGE_NAME ${package})
     set(CPACK_DEBIAN_${component}_PACKAGE_SECTION libs)
     string(CONCAT CPACK_DEBIAN_${component}_DESCRIPTION
-      "Shared library ${library}, version ${PROJECT_VERSION_MAJOR}\n"
+      "Shared library ${library}, version ${soversion}\n"
       "${queue_runtime_text_${library}}\n" "${queue_licence_line}")
     # The ldconfig trigger, which Debian asks of a package that installs a
     # shared library; CPack's postinst and postrm call ldconfig besides.

@@ -101,18 +101,24 @@ depends=$(dpkg-deb --field "${deb_of[$dev_package]}" Depends)
 [[ $depends == "$expected_depends" ]] ||
     fail "$dev_package: Depends is '$depends', not '$expected_depends'"
 
-# Each shared library's package: named after its SONAME as Debian derives
-# the name, with a shlibs file for the programs built against it and the
-# ldconfig trigger.
+# Each shared library's package: named after the SONAME of the library it
+# holds, as Debian derives the name, with a shlibs file for the programs
+# built against it and the ldconfig trigger.
 for component in "${!package_of[@]}"; do
     [[ $component == programs || $component == dev ]] && continue
     package=${package_of[$component]}
     control=$work/control-$package
     dpkg-deb --control "${deb_of[$package]}" "$control"
-    soname=lib$component.so.$major
+    dpkg-deb -x "${deb_of[$package]}" "$work/soname-$package"
+    library=$work/soname-$package/usr/$libdir/lib$component.so.$version
+    soname=$(readelf -d "$library" 2>/dev/null | sed -n 's/.*(SONAME).*\[\(.*\)\]$/\1/p')
+    if [[ $soname != lib$component.so.* ]]; then
+        fail "$package: no $libdir/lib$component.so.$version with a SONAME lib$component.so.<N>"
+        continue
+    fi
     debian_name=$(sed -E -e 's/([0-9])\.so\./\1-/; s/\.so(\.|$)//; y/_/-/' <<<"$soname")
     [[ $package == "$debian_name" ]] || fail "$package: not the name of $soname, $debian_name"
-    shlibs="lib$component $major $package (>= $version)"
+    shlibs="lib$component ${soname##*.so.} $package (>= $version)"
     [[ -f $control/shlibs && $(cat "$control/shlibs") == "$shlibs" ]] ||
         fail "$package: shlibs is '$(cat "$control/shlibs" 2>/dev/null)', not '$shlibs'"
     grep -qx 'activate-noawait ldconfig' "$control/triggers" 2>/dev/null ||

@@ -78,6 +78,7 @@ using Additions = std::pair<int, char>[];
 void default_rank_works() {
     using Queue = ordered_queue::queue<Cell>;
     Queue queue;
+    // NOLINTNEXTLINE(readability-container-size-empty): size() is checked as well as empty()
     check(queue.valid() && static_cast<bool>(queue) && queue.empty() && queue.size() == 0 &&
               queue.begin() == queue.end(),
           "a new queue is valid and empty");
@@ -123,6 +124,7 @@ void default_rank_works() {
     Queue moved(std::move(queue));
     check(tags_of(moved) == "ebf", "the moved-to queue holds the items");
     // NOLINTBEGIN(bugprone-use-after-move, clang-analyzer-cplusplus.Move): tested
+    // NOLINTNEXTLINE(readability-container-size-empty): size() is checked as well as empty()
     check(!queue.valid() && !static_cast<bool>(queue) && queue.empty() && queue.size() == 0 &&
               queue.begin() == queue.end() && queue.pop() == nullptr && !queue.erase(Cell(3, '?')),
           "a moved-from queue is a null queue");
