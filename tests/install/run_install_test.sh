@@ -3,7 +3,8 @@
 # what landed there, runs the installed programs on the examples, and builds
 # and runs the consumers against the prefix through find_package: C++, C and
 # the typed facade. The prefix stays for the tests that use it after this
-# one (the pkg-config consumers, the two variants in one prefix).
+# one (the pkg-config consumers, the manual pages, the two variants in one
+# prefix).
 #   run_install_test.sh MODE TREE CMAKE CONFIG CXX CC CXX_FLAGS C_FLAGS
 #                       GENERATOR LIBDIR VERSION INSTALL_TESTS_DIR
 #                       EXAMPLES_DIR SANITIZE PREFIX
@@ -103,9 +104,6 @@ for program in "${programs[@]}"; do
         exit 1
     fi
 done
-
-# Manual page aliases, against the installed MANPATH.
-"$(dirname "$0")/../support/check_man_aliases.sh" "$prefix/share/man"
 
 # Runs a consumer; a shared build's consumer must really load the installed
 # shared library.

@@ -254,10 +254,6 @@ for program in "${programs[@]}"; do
     [[ $kind == *", stripped"* ]] || fail ".tar.gz: bin/$program is not stripped: $kind"
 done
 
-# Every operation's name opens its page through the unpacked MANPATH, where
-# the aliases are links to compressed pages.
-"$(dirname "$0")/../support/check_man_aliases.sh" "$usr/share/man" .gz || failed=1
-
 # The unpacked programs are the working ones.
 for program in "${programs[@]}"; do
     "$usr/bin/$program" <"$examples/$program.in" >"$work/$program.out" || true

@@ -10,16 +10,7 @@ if ! command -v pkg-config >/dev/null; then
     echo "pkg-config is not installed (Debian package pkgconf): skipped"
     exit 77
 fi
-dev_package=$(awk '$1 == "dev" { print $2 }' "$build/queue_packages.txt")
-shopt -s nullglob
-debs=("$packages/${dev_package}_${version}"_*.deb)
-if ((${#debs[@]} != 1)); then
-    echo "expected one .deb of $dev_package $version in $packages"
-    exit 1
-fi
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-dpkg-deb -x "${debs[0]}" "$work"
+source "$(dirname "$0")/unpack_dev_package.sh"
 usr=$(cd "$work/usr" && pwd -P)
 export PKG_CONFIG_PATH=$usr/$libdir/pkgconfig
 failed=0
