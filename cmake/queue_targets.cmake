@@ -21,6 +21,9 @@ include(GNUInstallDirs)
 # the path that the code includes them by, with NAME_version.h, which the
 # build writes there from the project version. With QUEUE_STATIC_HIDDEN the
 # static archive's operations are hidden too (its <NAME>_API macro empty).
+# Install components, one per binary package: a shared library is NAME (its
+# run-time package), and everything a build against it needs (headers, the
+# static archive, the libNAME.so link) is dev.
 function(queue_add_library name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORTS" "SOURCES;HEADERS")
   string(TOUPPER ${name} QUEUE_PREFIX)
@@ -57,17 +60,18 @@ function(queue_add_library name)
   endforeach()
   add_library(ordered_queue::${name} ALIAS ${installed})
   install(TARGETS ${installed} EXPORT ordered_queue-targets
-          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
-          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${arg_HEADERS} ${version_header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
+          LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${name} NAMELINK_COMPONENT dev
+          RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ${name})
+  install(FILES ${arg_HEADERS} ${version_header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder}
+          COMPONENT dev)
 endfunction()
 
 # queue_add_program(NAME SOURCES source... [LIBRARIES library...]
 #                   [DEFINITIONS definition...] [INSTALL])
 # An executable built from SOURCES with the project's warnings, linked to
 # LIBRARIES, with the private compile DEFINITIONS; INSTALL puts it in the
-# installed bin/ folder.
+# installed bin/ folder, in the programs component.
 function(queue_add_program name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "INSTALL" "" "SOURCES;LIBRARIES;DEFINITIONS")
   if(NOT arg_SOURCES OR arg_UNPARSED_ARGUMENTS)
@@ -79,6 +83,6 @@ function(queue_add_program name)
     target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
   endif()
   if(arg_INSTALL)
-    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   endif()
 endfunction()

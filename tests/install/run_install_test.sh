@@ -1,31 +1,23 @@
 #!/bin/bash
-# Installs one variant of the project into a scratch prefix, checks what
-# landed there, runs the installed programs on the examples, and builds and
-# runs the consumers against the prefix: C++ and C through find_package, C++
-# and C through pkg-config, and the typed facade.
+# Installs one variant of the project into PREFIX (emptied first), checks
+# what landed there, runs the installed programs on the examples, and builds
+# and runs the consumers against the prefix through find_package: C++, C and
+# the typed facade. The prefix stays for the tests that use it after this
+# one (the pkg-config consumers, the manual pages, the two variants in one
+# prefix).
 #   run_install_test.sh MODE TREE CMAKE CONFIG CXX CC CXX_FLAGS C_FLAGS
 #                       GENERATOR LIBDIR VERSION INSTALL_TESTS_DIR
-#                       EXAMPLES_DIR SANITIZE
+#                       EXAMPLES_DIR SANITIZE PREFIX
 # MODE "installed": TREE is a build tree, installed as it is. MODE "static"
 # or "shared": TREE is the source tree, configured and built afresh (the
 # libraries and programs only) with BUILD_SHARED_LIBS off or on.
 set -euo pipefail
 mode=$1 tree=$2 cmake=$3 config=$4 cxx=$5 cc=$6 cxx_flags=$7 c_flags=$8 generator=$9
-libdir=${10} version=${11} tests=${12} examples=${13} sanitize=${14}
+libdir=${10} version=${11} tests=${12} examples=${13} sanitize=${14} prefix=${15}
 major=${version%%.*}
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-prefix=$work/prefix
-
-# Runs a command quietly; shows its output only when it fails.
-quiet() {
-    if ! "$@" >"$work/log" 2>&1; then
-        cat "$work/log"
-        echo "FAILED: $*"
-        return 1
-    fi
-}
+source "$(dirname "$0")/scratch.sh"
+rm -rf "$prefix"
 
 build=$tree
 if [[ $mode != installed ]]; then
@@ -74,8 +66,8 @@ done
 expect_files "$libdir" "${libraries[@]}" pkgconfig/int_queue.pc pkgconfig/ordered_queue.pc \
     cmake/ordered_queue/ordered_queue-config.cmake \
     cmake/ordered_queue/ordered_queue-config-version.cmake \
-    cmake/ordered_queue/ordered_queue-targets.cmake \
-    "cmake/ordered_queue/ordered_queue-targets-$config_lower.cmake"
+    "cmake/ordered_queue/ordered_queue-$variant-targets.cmake" \
+    "cmake/ordered_queue/ordered_queue-$variant-targets-$config_lower.cmake"
 
 # Each library defines exactly the operations of its manual page's NAME
 # section, unmangled: nothing internal, nothing C++.
@@ -117,9 +109,6 @@ for program in "${programs[@]}"; do
     fi
 done
 
-# Manual page aliases, against the installed MANPATH.
-"$(dirname "$0")/../support/check_man_aliases.sh" "$prefix/share/man"
-
 # Runs a consumer; a shared build's consumer must really load the installed
 # shared library.
 run_consumer() {
@@ -141,7 +130,7 @@ quiet "$cmake" -S "$tests/consumer" -B "$work/cmake" -G "$generator" \
     -DQUEUE_EXPECTED_VERSION="$version"
 found=$(sed -n 's/^ordered_queue_DIR:PATH=//p' "$work/cmake/CMakeCache.txt")
 if [[ $found != "$prefix/$libdir/cmake/ordered_queue" ]]; then
-    echo "find_package found the package in '$found', not in the scratch prefix"
+    echo "find_package found the package in '$found', not in the prefix $prefix"
     exit 1
 fi
 quiet "$cmake" --build "$work/cmake" --config "$config" --parallel 2
@@ -153,7 +142,8 @@ done
 # The same from a project that enables C alone.
 quiet "$cmake" -S "$tests/c_consumer" -B "$work/cmake-c" -G "$generator" \
     -DCMAKE_BUILD_TYPE="$config" -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$c_flags" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DQUEUE_EXPECTED_VERSION="$version"
+    -DCMAKE_PREFIX_PATH="$prefix" -DQUEUE_CONSUMER_WANTS="$major.0" \
+    -DQUEUE_EXPECTED_VERSION="$version"
 quiet "$cmake" --build "$work/cmake-c" --config "$config"
 run_consumer "$(find "$work/cmake-c" -type f -name queue_c_consumer -perm -u+x | head -n 1)" \
     "find_package C consumer"
@@ -172,21 +162,3 @@ if [[ $mode == installed ]]; then
         echo "find_package consumer: version $wanted.0 refused"
     done
 fi
-
-# pkg-config: the C++ and the C consumer from the .pc files alone, the C one
-# with nothing but the C compiler in strict C11.
-if ! command -v pkg-config >/dev/null; then
-    echo "SKIPPED the pkg-config half: pkg-config is not installed (Debian package pkgconf)"
-    exit 0
-fi
-export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
-read -ra pc_flags <<<"$(pkg-config --cflags --libs ordered_queue int_queue)"
-pc_flags+=("-DQUEUE_EXPECTED_VERSION=\"$version\"")
-read -ra user_cxx_flags <<<"$cxx_flags"
-read -ra user_c_flags <<<"$c_flags"
-quiet "$cxx" "${user_cxx_flags[@]}" -std=c++17 -Wall -Wextra -Wpedantic -Werror \
-    "$tests/consumer/main.cpp" "${pc_flags[@]}" -o "$work/pc_consumer"
-run_consumer "$work/pc_consumer" "pkg-config C++ consumer"
-quiet "$cc" "${user_c_flags[@]}" -std=c11 -Wall -Wextra -Wpedantic -Werror \
-    "$tests/c_consumer/main.c" "${pc_flags[@]}" -o "$work/pc_c_consumer"
-run_consumer "$work/pc_c_consumer" "pkg-config C consumer ($(basename "$cc") -std=c11)"

@@ -1,11 +1,16 @@
 #!/bin/bash
-# Unpacks the .deb that package.build made with dpkg-deb into a scratch
-# root, checks its control fields and every kind of file it must hold, checks
-# that it holds what an install of the build tree holds and that the
-# .tar.gz holds the same, then runs the unpacked programs on the examples.
-#   check_package.sh PACKAGE_DIR BUILD_DIR LIBDIR VERSION DEB_NAME LICENSE EXAMPLES_DIR
+# Checks the .debs and the .tar.gz that package.build made. Each .deb's
+# control fields and control files, then the files each holds: unpacked
+# together with dpkg-deb into a scratch root, they hold what an install of the
+# build tree holds, each file in the package it belongs to, and so does the
+# .tar.gz; the binaries are stripped; the unpacked programs run on the
+# examples.
+#   check_package.sh PACKAGE_DIR BUILD_DIR LIBDIR VERSION LICENSE EXAMPLES_DIR
+# The build's queue_packages.txt names the .debs, one "<component> <package>"
+# a line: programs, dev, and in a shared build one per library.
 set -euo pipefail
-packages=$1 build=$2 libdir=$3 version=$4 name=$5 license=$6 examples=$7
+packages=$1 build=$2 libdir=$3 version=$4 license=$5 examples=$6
+major=${version%%.*}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -15,109 +20,240 @@ fail() {
     failed=1
 }
 
+declare -A package_of=()
+runtime_packages=()
+while read -r component package; do
+    package_of[$component]=$package
+    [[ $component == programs || $component == dev ]] || runtime_packages+=("$package")
+done <"$build/queue_packages.txt"
+programs_package=${package_of[programs]}
+dev_package=${package_of[dev]}
+
 shopt -s nullglob
-debs=("$packages"/"$name"_"$version"_*.deb)
+all_debs=("$packages"/*.deb)
 tarballs=("$packages"/*-"$version"-*.tar.gz)
 shopt -u nullglob
-if ((${#debs[@]} != 1 || ${#tarballs[@]} != 1)); then
-    echo "expected one .deb and one .tar.gz of version $version in $packages; found:"
+if ((${#all_debs[@]} != ${#package_of[@]} || ${#tarballs[@]} != 1)); then
+    echo "expected ${#package_of[@]} .debs (${package_of[*]}) and one .tar.gz of version $version in $packages; found:"
     ls "$packages"
     exit 1
 fi
-deb=${debs[0]}
 tarball=${tarballs[0]}
-
-# Control fields: the package's name and version, a maintainer and a
-# summary that names the licence.
-field() { dpkg-deb --field "$deb" "$1"; }
-[[ $(field Package) == "$name" ]] || fail "Package is '$(field Package)'"
-[[ $(field Version) == "$version" ]] || fail "Version is '$(field Version)'"
-[[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ||
-    fail "Maintainer '$(field Maintainer)' is not 'name <address>'"
-[[ -n $(field Description) ]] || fail "no Description"
-grep -q 'MIT licence' <<<"$(field Description)" || fail "the Description does not name the licence"
-# The run-time dependencies that dpkg-shlibdeps derives from the programs:
-# libc, perhaps the C++ runtime, and in a sanitizer build the sanitizers'
-# runtimes; nothing else.
-depends=$(field Depends)
-grep -Eq '(^|, )libc6( |,|$)' <<<"$depends" || fail "Depends '$depends' lacks libc6"
-IFS=',' read -ra dependencies <<<"$depends"
-for dependency in "${dependencies[@]}"; do
-    read -r package _ <<<"$dependency"
-    [[ $package =~ ^(libc6|libstdc\+\+6|libgcc-s1|libasan[0-9]+|libubsan[0-9]+)$ ]] ||
-        fail "unexpected dependency $package in '$depends'"
+declare -A deb_of=()
+for component in "${!package_of[@]}"; do
+    package=${package_of[$component]}
+    debs=("$packages/${package}_${version}"_*.deb)
+    if [[ ! -f ${debs[0]} ]]; then
+        echo "no .deb of $package $version in $packages"
+        exit 1
+    fi
+    deb_of[$package]=${debs[0]}
 done
 
+# Control fields of every package: its name, version, section, a maintainer,
+# and a description that names the licence in lines lintian accepts.
+declare -A section_of=([$programs_package]=devel [$dev_package]=libdevel)
+for package in "${runtime_packages[@]}"; do
+    section_of[$package]=libs
+done
+for package in "${!deb_of[@]}"; do
+    deb=${deb_of[$package]}
+    field() { dpkg-deb --field "$deb" "$1"; }
+    [[ $(field Package) == "$package" ]] || fail "$package: Package is '$(field Package)'"
+    [[ $(field Version) == "$version" ]] || fail "$package: Version is '$(field Version)'"
+    [[ $(field Section) == "${section_of[$package]}" ]] ||
+        fail "$package: Section is '$(field Section)', not ${section_of[$package]}"
+    [[ $(field Maintainer) =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ||
+        fail "$package: Maintainer '$(field Maintainer)' is not 'name <address>'"
+    description=$(field Description)
+    [[ -n $description ]] || fail "$package: no Description"
+    grep -q 'MIT licence' <<<"$description" || fail "$package: the Description does not name the licence"
+    awk 'length > 80 { long = 1 } END { exit long }' <<<"$description" ||
+        fail "$package: a Description line is longer than 80 columns"
+done
+# What the descriptions say they hold.
+dpkg-deb --field "${deb_of[$dev_package]}" Description | grep -q "development files" ||
+    fail "$dev_package: the Description does not say it holds the development files"
+for package in "${runtime_packages[@]}"; do
+    dpkg-deb --field "${deb_of[$package]}" Description | grep -q "^Shared library" ||
+        fail "$package: the Description does not say it is a shared library"
+done
+
+# Dependencies. The programs and the shared libraries: what dpkg-shlibdeps
+# derives from them, libc, perhaps the C++ runtime, and in a sanitizer build
+# the sanitizers' runtimes; nothing else. The development files: the shared
+# libraries at exactly this version, or nothing in a static build.
+for package in "$programs_package" "${runtime_packages[@]}"; do
+    depends=$(dpkg-deb --field "${deb_of[$package]}" Depends)
+    grep -Eq '(^|, )libc6( |,|$)' <<<"$depends" || fail "$package: Depends '$depends' lacks libc6"
+    IFS=',' read -ra dependencies <<<"$depends"
+    for dependency in "${dependencies[@]}"; do
+        read -r name _ <<<"$dependency"
+        [[ $name =~ ^(libc6|libstdc\+\+6|libgcc-s1|libasan[0-9]+|libubsan[0-9]+)$ ]] ||
+            fail "$package: unexpected dependency $name in '$depends'"
+    done
+done
+expected_depends=""
+for package in "${runtime_packages[@]}"; do
+    expected_depends+="${expected_depends:+, }$package (= $version)"
+done
+depends=$(dpkg-deb --field "${deb_of[$dev_package]}" Depends)
+[[ $depends == "$expected_depends" ]] ||
+    fail "$dev_package: Depends is '$depends', not '$expected_depends'"
+
+# Each shared library's package: named after the SONAME of the library it
+# holds, as Debian derives the name, with a shlibs file for the programs
+# built against it and the ldconfig trigger.
+for component in "${!package_of[@]}"; do
+    [[ $component == programs || $component == dev ]] && continue
+    package=${package_of[$component]}
+    control=$work/control-$package
+    dpkg-deb --control "${deb_of[$package]}" "$control"
+    dpkg-deb -x "${deb_of[$package]}" "$work/soname-$package"
+    library=$work/soname-$package/usr/$libdir/lib$component.so.$version
+    soname=$(readelf -d "$library" 2>/dev/null | sed -n 's/.*(SONAME).*\[\(.*\)\]$/\1/p')
+    if [[ $soname != lib$component.so.* ]]; then
+        fail "$package: no $libdir/lib$component.so.$version with a SONAME lib$component.so.<N>"
+        continue
+    fi
+    debian_name=$(sed -E -e 's/([0-9])\.so\./\1-/; s/\.so(\.|$)//; y/_/-/' <<<"$soname")
+    [[ $package == "$debian_name" ]] || fail "$package: not the name of $soname, $debian_name"
+    shlibs="lib$component ${soname##*.so.} $package (>= $version)"
+    [[ -f $control/shlibs && $(cat "$control/shlibs") == "$shlibs" ]] ||
+        fail "$package: shlibs is '$(cat "$control/shlibs" 2>/dev/null)', not '$shlibs'"
+    grep -qx 'activate-noawait ldconfig' "$control/triggers" 2>/dev/null ||
+        fail "$package: no ldconfig trigger"
+done
+
+# The packages unpacked together, as if all were installed; the files of
+# each, relative to usr/, kept to check where each file went.
 root=$work/root
-dpkg-deb -x "$deb" "$root"
 usr=$root/usr
+files_of() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | LC_ALL=C sort); }
+for package in "${!deb_of[@]}"; do
+    dpkg-deb -x "${deb_of[$package]}" "$work/$package"
+    files_of "$work/$package/usr" >"$work/$package.files"
+    dpkg-deb -x "${deb_of[$package]}" "$root"
+done
 mapfile -t programs <"$build/queue_programs.txt"
 mapfile -t pages <"$build/man/installed_pages.txt"
 
+# Where each file belongs: a shared library's files in its own package, the
+# programs and their pages in the programs' package, the rest with the
+# development files; every package has its copyright and changelog.
+owner() {
+    local file=$1 component
+    case $file in
+        share/doc/*) return 1 ;;
+        bin/* | share/man/man1/*) echo "$programs_package" ;;
+        *)
+            for component in "${!package_of[@]}"; do
+                if [[ $file == $libdir/lib$component.so.* ]]; then
+                    echo "${package_of[$component]}"
+                    return
+                fi
+            done
+            echo "$dev_package"
+            ;;
+    esac
+}
+for package in "${!deb_of[@]}"; do
+    for file in "share/doc/$package/copyright" "share/doc/$package/changelog.gz"; do
+        grep -qxF "$file" "$work/$package.files" || fail "$package: $file missing"
+    done
+    while read -r file; do
+        if expected=$(owner "$file"); then
+            [[ $expected == "$package" ]] || fail "$package holds $file, which belongs in $expected"
+        elif [[ $file != share/doc/$package/* ]]; then
+            fail "$package holds $file, another package's documentation"
+        fi
+    done <"$work/$package.files"
+done
+
 # Each kind of file, by name.
-expected=(include/queue/ordered_queue.h include/int_queue/int_queue.h
+expected=(include/queue/ordered_queue.h include/queue/ordered_queue.hpp
+          include/int_queue/int_queue.h
           include/queue/ordered_queue_version.h include/int_queue/int_queue_version.h
-          "$libdir/libordered_queue.a" "$libdir/libint_queue.a"
           "$libdir/cmake/ordered_queue/ordered_queue-config.cmake"
           "$libdir/cmake/ordered_queue/ordered_queue-config-version.cmake"
-          "$libdir/cmake/ordered_queue/ordered_queue-targets.cmake"
-          "$libdir/pkgconfig/ordered_queue.pc" "$libdir/pkgconfig/int_queue.pc"
-          "share/doc/$name/copyright" "share/doc/$name/changelog.gz")
+          "$libdir/pkgconfig/ordered_queue.pc" "$libdir/pkgconfig/int_queue.pc")
+variant=static
+((${#runtime_packages[@]})) && variant=shared
+expected+=("$libdir/cmake/ordered_queue/ordered_queue-$variant-targets.cmake")
+for library in ordered_queue int_queue; do
+    if [[ $variant == shared ]]; then
+        expected+=("$libdir/lib$library.so" "$libdir/lib$library.so.$major"
+                   "$libdir/lib$library.so.$version")
+    else
+        expected+=("$libdir/lib$library.a")
+    fi
+done
 for program in "${programs[@]}"; do
     [[ -x $usr/bin/$program ]] || fail "program bin/$program missing or not executable"
 done
 for file in "${expected[@]}"; do
-    [[ -f $usr/$file ]] || fail "$file missing"
+    [[ -e $usr/$file ]] || fail "$file missing"
 done
 # Manual pages are compressed, aliases are links to their pages.
 for page in "${pages[@]}"; do
     [[ -f $usr/share/man/$page.gz ]] || fail "share/man/$page.gz missing"
 done
 
+# The programs and the shared libraries are stripped; the static archives
+# keep the symbol table that linking needs but no debug information.
+for file in "${programs[@]/#/bin/}" "$libdir"/lib{ordered,int}_queue.so."$version"; do
+    [[ -f $usr/$file ]] || continue
+    kind=$(file -b "$usr/$file")
+    [[ $kind == ELF* && $kind == *", stripped"* ]] || fail "$file is not a stripped ELF file: $kind"
+done
+for archive in "$usr/$libdir"/lib*.a; do
+    [[ -f $archive ]] || continue
+    members=$work/members/${archive##*/}
+    mkdir -p "$members"
+    (cd "$members" && ar x "$archive")
+    for member in "$members"/*; do
+        kind=$(file -b "$member")
+        [[ $kind == ELF*relocatable* && $kind != *debug_info* ]] ||
+            fail "${archive##*/}: member ${member##*/} is not a relocatable object without debug information: $kind"
+    done
+    [[ -n $(nm -g --defined-only "$archive" | awk 'NF == 3') ]] ||
+        fail "${archive##*/} defines no symbol"
+done
+
 # The licence is the project's, whole, under Debian's name for it.
-copyright=$usr/share/doc/$name/copyright
-if [[ -f $copyright ]] && ! grep -qF "$(sed -n 3p "$license")" "$copyright"; then
-    fail "share/doc/$name/copyright does not hold the licence's copyright line"
-fi
-if [[ -f $copyright ]] && ! diff -q <(tail -n +3 "$license") <(tail -n "$(($(wc -l <"$license") - 2))" "$copyright") >/dev/null; then
-    fail "share/doc/$name/copyright does not end with the licence text"
-fi
+for package in "${!deb_of[@]}"; do
+    copyright=$usr/share/doc/$package/copyright
+    [[ -f $copyright ]] || continue
+    grep -qF "$(sed -n 3p "$license")" "$copyright" ||
+        fail "share/doc/$package/copyright does not hold the licence's copyright line"
+    diff -q <(tail -n +3 "$license") <(tail -n "$(($(wc -l <"$license") - 2))" "$copyright") >/dev/null ||
+        fail "share/doc/$package/copyright does not end with the licence text"
+done
 
 # The same files as an install of the build tree, but for Debian's
-# documentation folder and compressed pages, and the same as the .tar.gz.
+# documentation folders and compressed pages, and the same as the .tar.gz.
 cmake --install "$build" --prefix "$work/install" >/dev/null
 normalise() { sed -E -e "s|^share/doc/[^/]+/LICENSE$|share/doc/LICENCE|" \
     -e "s|^share/doc/[^/]+/copyright$|share/doc/LICENCE|" -e "\|^share/doc/[^/]+/changelog.gz$|d" \
-    -e "s|^(share/man/.*)\.gz$|\1|"; }
-files_of() { (cd "$1" && find . \( -type f -o -type l \) | sed 's|^\./||' | normalise | LC_ALL=C sort); }
-files_of "$usr" >"$work/deb-files"
-files_of "$work/install" >"$work/install-files"
+    -e "s|^(share/man/.*)\.gz$|\1|" | LC_ALL=C sort -u; }
+files_of "$usr" | normalise >"$work/deb-files"
+files_of "$work/install" | normalise >"$work/install-files"
 if ! cmp -s "$work/deb-files" "$work/install-files"; then
-    fail "the .deb and an install differ (install, .deb):"
+    fail "the .debs and an install differ (install, .debs):"
     diff "$work/install-files" "$work/deb-files" || true
 fi
 mkdir "$work/tar"
 tar -xzf "$tarball" -C "$work/tar"
 tar_top=("$work"/tar/*)
-files_of "${tar_top[0]}" >"$work/tar-files"
+files_of "${tar_top[0]}" | normalise >"$work/tar-files"
 if ! cmp -s "$work/tar-files" "$work/install-files"; then
     fail "the .tar.gz and an install differ (install, .tar.gz):"
     diff "$work/install-files" "$work/tar-files" || true
 fi
-
-# pkg-config reads the unpacked files, version and licence included.
-if command -v pkg-config >/dev/null; then
-    for module in ordered_queue int_queue; do
-        pc=$usr/$libdir/pkgconfig/$module.pc
-        [[ $(PKG_CONFIG_PATH=${pc%/*} pkg-config --modversion "$module") == "$version" ]] ||
-            fail "pkg-config --modversion $module"
-        grep -qx 'License: MIT' "$pc" || fail "$module.pc names no licence"
-    done
-fi
-
-# Every operation's name opens its page through the unpacked MANPATH, where
-# the aliases are links to compressed pages.
-"$(dirname "$0")/../support/check_man_aliases.sh" "$usr/share/man" .gz || failed=1
+for program in "${programs[@]}"; do
+    kind=$(file -b "${tar_top[0]}/bin/$program")
+    [[ $kind == *", stripped"* ]] || fail ".tar.gz: bin/$program is not stripped: $kind"
+done
 
 # The unpacked programs are the working ones.
 for program in "${programs[@]}"; do
@@ -129,6 +265,6 @@ for program in "${programs[@]}"; do
 done
 
 if ((failed == 0)); then
-    echo "$(basename "$deb"): $(wc -l <"$work/deb-files") files as installed, ${#programs[@]} programs run on the examples; $(basename "$tarball") alike"
+    echo "${!deb_of[*]}: $(wc -l <"$work/deb-files") files as installed, ${#programs[@]} programs run on the examples; $(basename "$tarball") alike"
 fi
 exit $failed

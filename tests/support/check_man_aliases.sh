@@ -4,11 +4,12 @@
 # the page that documents it, and man renders that page.
 #   check_man_aliases.sh MANDIR [SUFFIX]
 # SUFFIX is the pages' compression suffix, as in a Debian package (.gz).
+# Exits 77 (skipped) where man is not installed.
 set -euo pipefail
 mandir=$1 suffix=${2:-}
 if ! command -v man >/dev/null; then
-    echo "SKIPPED the manual page aliases: man is not installed (Debian package man-db)"
-    exit 0
+    echo "man is not installed (Debian package man-db): skipped"
+    exit 77
 fi
 aliases=(queue_push:ordered_queue queue_set_release:ordered_queue int_queue_pop:int_queue
          int_queue_item_at:int_queue)
