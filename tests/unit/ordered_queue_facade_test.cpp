@@ -8,8 +8,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <memory>
+#include <queue>
 #include <random>
 #include <string>
 #include <type_traits>
@@ -18,6 +21,39 @@
 
 #include "queue/ordered_queue.hpp"
 #include "tests/support/fail_alloc.h"
+
+#if __cplusplus >= 202002L
+#include <compare>
+#endif
+
+// Functions of the C interface's names, found by argument-dependent lookup
+// for the items below if the facade called the C interface unqualified; as
+// better matches than the C functions' void*, they would be chosen, and
+// would refuse every item.
+namespace adl_trap {
+struct Item {
+    int value;
+};
+inline bool operator<(const Item& first, const Item& second) {
+    return first.value < second.value;
+}
+inline int calls = 0;
+template <class T>
+bool queue_push(Queue*, T*) {
+    ++calls;
+    return false;
+}
+template <class T>
+bool queue_insert(Queue*, T*) {
+    ++calls;
+    return false;
+}
+template <class T>
+bool queue_erase(Queue*, const T*) {
+    ++calls;
+    return false;
+}
+}  // namespace adl_trap
 
 namespace {
 
@@ -278,6 +314,195 @@ TEST_F(FacadeTest, RankComparatorDecidesOrderAndEquality) {
     std::unique_ptr<Task> next = tasks.pop();
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->priority, 2);
+}
+
+// ---- Ranks of each accepted result type -----------------------------------
+
+// The values head to tail of a queue of ints.
+template <typename Rank>
+std::vector<int> int_values(const ordered_queue::queue<int, Rank>& queue) {
+    return std::vector<int>(queue.begin(), queue.end());
+}
+
+// A bool Rank is a comparator with std::priority_queue's meaning: insert
+// puts at the head what that queue's top() would show, erase removes the
+// items that are neither ahead nor behind the probe, and push appends
+// whatever the rank.
+template <typename Rank>
+void expect_priority_queue_order(const std::vector<int>& head_to_tail) {
+    const std::vector<int> input = {3, 1, 5, 2, 4, 3};
+    ordered_queue::queue<int, Rank> queue;
+    std::priority_queue<int, std::vector<int>, Rank> reference;
+    for (int value : input) {
+        EXPECT_TRUE(queue.insert(std::make_unique<int>(value)));
+        reference.push(value);
+    }
+    EXPECT_EQ(int_values(queue), head_to_tail);
+    std::vector<int> popped_by_reference;
+    for (; !reference.empty(); reference.pop()) {
+        popped_by_reference.push_back(reference.top());
+    }
+    EXPECT_EQ(int_values(queue), popped_by_reference);
+
+    EXPECT_TRUE(queue.erase(3));
+    std::vector<int> expected = head_to_tail;
+    expected.erase(std::remove(expected.begin(), expected.end(), 3), expected.end());
+    EXPECT_EQ(int_values(queue), expected) << "only the 3s erased";
+    EXPECT_TRUE(queue.push(std::make_unique<int>(9)));
+    expected.push_back(9);
+    EXPECT_EQ(int_values(queue), expected);
+}
+
+TEST(FacadeRankTest, BoolComparatorsRankAsInAPriorityQueue) {
+    {
+        SCOPED_TRACE("std::less: the greatest at the head");
+        expect_priority_queue_order<std::less<int>>({5, 4, 3, 3, 2, 1});
+    }
+    {
+        SCOPED_TRACE("std::greater: the least at the head");
+        expect_priority_queue_order<std::greater<int>>({1, 2, 3, 3, 4, 5});
+    }
+}
+
+// A three-way result of 64 bits counts by its sign: 2^32 - 0 is no tie.
+struct Difference64 {
+    std::int64_t operator()(const std::int64_t& first, const std::int64_t& second) const {
+        return first - second;
+    }
+};
+
+TEST(FacadeRankTest, WideSignedResultsCountBySignAlone) {
+    constexpr std::int64_t kFar = std::int64_t{1} << 32;
+    ordered_queue::queue<std::int64_t, Difference64> queue;
+    for (std::int64_t value : {std::int64_t{0}, kFar, -kFar}) {
+        ASSERT_TRUE(queue.insert(std::make_unique<std::int64_t>(value)));
+    }
+    EXPECT_EQ(std::vector<std::int64_t>(queue.begin(), queue.end()),
+              (std::vector<std::int64_t>{kFar, 0, -kFar}));
+    EXPECT_TRUE(queue.erase(0));
+    EXPECT_EQ(std::vector<std::int64_t>(queue.begin(), queue.end()),
+              (std::vector<std::int64_t>{kFar, -kFar}))
+        << "only 0 erased";
+}
+
+#if __cplusplus >= 202002L
+// C++20: a captureless lambda's type is default-constructible, and the
+// orderings count by their sign.
+constexpr auto kSmallerFirst = [](const int& first, const int& second) { return second <=> first; };
+
+struct NearerZeroFirst {
+    std::weak_ordering operator()(const int& first, const int& second) const {
+        return std::abs(second) <=> std::abs(first);
+    }
+};
+
+TEST(FacadeRankTest, OrderingResultsAndLambdasRankBySign) {
+    ordered_queue::queue<int, decltype(kSmallerFirst)> smaller_first;
+    ordered_queue::queue<int, NearerZeroFirst> nearer_zero;
+    for (int value : {3, -2, 1, 2}) {
+        ASSERT_TRUE(smaller_first.insert(std::make_unique<int>(value)));
+        ASSERT_TRUE(nearer_zero.insert(std::make_unique<int>(value)));
+    }
+    EXPECT_EQ(int_values(smaller_first), (std::vector<int>{-2, 1, 2, 3}));
+    EXPECT_EQ(int_values(nearer_zero), (std::vector<int>{1, 2, -2, 3})) << "ties newest first";
+    EXPECT_TRUE(smaller_first.erase(2));
+    EXPECT_EQ(int_values(smaller_first), (std::vector<int>{-2, 1, 3}));
+    EXPECT_TRUE(nearer_zero.erase(2));
+    EXPECT_EQ(int_values(nearer_zero), (std::vector<int>{1, 3})) << "2 and -2 rank equal";
+}
+#endif
+
+// The facade reaches the C interface itself, never a function of the same
+// name that argument-dependent lookup finds beside the item's type.
+TEST(FacadeRankTest, CallsReachTheCInterfaceWhateverTheItemsNamespace) {
+    adl_trap::calls = 0;
+    ordered_queue::queue<adl_trap::Item> queue;
+    EXPECT_TRUE(queue.push(std::make_unique<adl_trap::Item>(adl_trap::Item{1})));
+    EXPECT_TRUE(queue.insert(std::make_unique<adl_trap::Item>(adl_trap::Item{2})));
+    EXPECT_TRUE(queue.erase(adl_trap::Item{1}));
+    EXPECT_EQ(queue.size(), 1);
+    EXPECT_EQ(adl_trap::calls, 0);
+}
+
+// The queue erases the item that is the probe itself, and every item equal
+// to it, as with any other probe.
+TEST_F(FacadeTest, EraseTakesAQueuedItemAsProbe) {
+    TrackedQueue queue;
+    for (int value : {5, 5, 7, 5, 3}) {
+        ASSERT_TRUE(queue.push(tracked(value)));
+    }
+    EXPECT_TRUE(queue.erase(*queue.begin()));
+    EXPECT_TRUE(holds(queue, {7, 3}));
+    EXPECT_TRUE(queue.erase(*std::next(queue.begin())));
+    EXPECT_TRUE(holds(queue, {7}));
+}
+
+// Items of a type derived from T: accepted ones are deleted as what they
+// are (through T's virtual destructor); a refused one stays with the
+// caller's unique_ptr, which is not moved from.
+struct Base {
+    static int live;
+    Base() {
+        ++live;
+    }
+    Base(const Base&) = delete;
+    Base& operator=(const Base&) = delete;
+    virtual ~Base() {
+        --live;
+    }
+    bool operator<(const Base& other) const {
+        return rank() < other.rank();
+    }
+    [[nodiscard]] virtual int rank() const {
+        return 0;
+    }
+};
+int Base::live = 0;
+
+struct Derived : Base {
+    static int live;
+    Derived() {
+        ++live;
+    }
+    Derived(const Derived&) = delete;
+    Derived& operator=(const Derived&) = delete;
+    ~Derived() override {
+        --live;
+    }
+    [[nodiscard]] int rank() const override {
+        return 1;
+    }
+};
+int Derived::live = 0;
+
+TEST(FacadeDerivedTest, DerivedItemsMoveOnlyWhenAccepted) {
+    Base::live = 0;
+    Derived::live = 0;
+    {
+        ordered_queue::queue<Base> queue;
+        ASSERT_TRUE(queue.insert(std::make_unique<Base>()));
+        auto derived = std::make_unique<Derived>();
+        EXPECT_TRUE(queue.insert(std::move(derived)));
+        EXPECT_EQ(derived, nullptr);
+        EXPECT_EQ(queue.begin()->rank(), 1) << "the derived item ranks ahead";
+        EXPECT_TRUE(queue.push(std::make_unique<Derived>()));
+
+        ordered_queue::queue<Base> taken(std::move(queue));
+        auto refused = std::make_unique<Derived>();
+        const Derived* address = refused.get();
+        // The moved-from queue refuses, which leaves the item where it was.
+        // NOLINTBEGIN(bugprone-use-after-move, clang-analyzer-cplusplus.Move)
+        EXPECT_FALSE(queue.push(std::move(refused)));
+        EXPECT_FALSE(queue.insert(std::move(refused)));
+        EXPECT_EQ(refused.get(), address);
+        // NOLINTEND(bugprone-use-after-move, clang-analyzer-cplusplus.Move)
+        EXPECT_EQ(Derived::live, 3);
+        std::unique_ptr<Base> head = taken.pop();
+        ASSERT_NE(head, nullptr);
+        EXPECT_EQ(head->rank(), 1);
+    }
+    EXPECT_EQ(Derived::live, 0) << "deleted as Derived";
+    EXPECT_EQ(Base::live, 0);
 }
 
 // ---- Random operations against a reference model --------------------------
