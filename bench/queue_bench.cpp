@@ -55,8 +55,7 @@ void bench_queue_fill(Queue* queue, std::int32_t* cells, std::int64_t count) {
 }
 
 void bench_queue_destroy(Queue* queue, std::int32_t* cells) {
-    queue_clear(queue);
-    std::free(queue);
+    queue_destroy(queue);
     std::free(cells);
 }
 
@@ -86,6 +85,49 @@ void bm_queue_push(benchmark::State& state) {
     }
     report_items(state, n);
     bench_queue_destroy(queue, cells);
+}
+
+// Fills n cells with n-1 down to 0, the order in which they rank (events
+// that arrive in their order), or with values from a fixed linear
+// congruential sequence, the same in every run and every build.
+std::int32_t* cells_for_inserts(std::int64_t count, bool in_order) {
+    std::int32_t* cells = cells_create(count, -1);
+    std::uint32_t random = 12345U;
+    for (std::int64_t index = 0; index < count; ++index) {
+        random = random * 1103515245U + 12345U;
+        cells[index] = in_order ? static_cast<std::int32_t>(count - 1 - index)
+                                : static_cast<std::int32_t>(random >> 8);
+    }
+    return cells;
+}
+
+// n inserts of the cells into an empty queue, timed, and a clear, untimed.
+// In order, each belongs at the tail: against bm_queue_push, which appends
+// the same n. In no order, each walks half the queue on average, O(n^2).
+void bm_queue_insert_all(benchmark::State& state, bool in_order) {
+    const std::int64_t n = state.range(0);
+    std::int32_t* cells = cells_for_inserts(n, in_order);
+    Queue* queue = bench_queue_create();
+    for (auto _ : state) {
+        for (std::int64_t index = 0; index < n; ++index) {
+            if (!queue_insert(queue, &cells[index])) {
+                std::abort();
+            }
+        }
+        state.PauseTiming();
+        queue_clear(queue);
+        state.ResumeTiming();
+    }
+    report_items(state, n);
+    bench_queue_destroy(queue, cells);
+}
+
+void bm_queue_insert_in_order(benchmark::State& state) {
+    bm_queue_insert_all(state, true);
+}
+
+void bm_queue_insert_random(benchmark::State& state) {
+    bm_queue_insert_all(state, false);
 }
 
 void bm_queue_pop(benchmark::State& state) {
@@ -199,6 +241,34 @@ void bm_int_queue_push(benchmark::State& state) {
     }
     report_items(state, n);
     int_queue_clear();
+}
+
+// As for the generic queue, with the same values.
+void bm_int_queue_insert_all(benchmark::State& state, bool in_order) {
+    const std::int64_t n = state.range(0);
+    std::int32_t* values = cells_for_inserts(n, in_order);
+    int_queue_clear();
+    for (auto _ : state) {
+        for (std::int64_t index = 0; index < n; ++index) {
+            if (!int_queue_insert(values[index])) {
+                std::abort();
+            }
+        }
+        state.PauseTiming();
+        int_queue_clear();
+        state.ResumeTiming();
+    }
+    report_items(state, n);
+    int_queue_clear();
+    std::free(values);
+}
+
+void bm_int_queue_insert_in_order(benchmark::State& state) {
+    bm_int_queue_insert_all(state, true);
+}
+
+void bm_int_queue_insert_random(benchmark::State& state) {
+    bm_int_queue_insert_all(state, false);
 }
 
 void bm_int_queue_pop(benchmark::State& state) {
@@ -502,6 +572,8 @@ constexpr std::int64_t kFlatHigh = 1000000;
 // Walks: a few sizes, enough for the linear fit.
 constexpr std::int64_t kWalkLow = 1000;
 constexpr std::int64_t kWalkHigh = 100000;
+// Whole queues filled by walks, O(n^2).
+constexpr std::int64_t kFillHigh = 10000;
 
 // Every benchmark, in the order of the report: the generic queue, the
 // integer queue, then the facade and its hand-written twin side by side
@@ -517,6 +589,8 @@ struct BenchEntry {
 
 const BenchEntry bench_entries[] = {
     {"bm_queue_push", bm_queue_push, kFlatLow, kFlatHigh, 10, false},
+    {"bm_queue_insert_in_order", bm_queue_insert_in_order, kFlatLow, kFlatHigh, 10, false},
+    {"bm_queue_insert_random", bm_queue_insert_random, kWalkLow, kFillHigh, 10, false},
     {"bm_queue_pop", bm_queue_pop, kFlatLow, kFlatHigh, 10, false},
     {"bm_queue_insert", bm_queue_insert, kWalkLow, kWalkHigh, 10, true},
     {"bm_queue_erase", bm_queue_erase, kWalkLow, kWalkHigh, 10, true},
@@ -525,6 +599,8 @@ const BenchEntry bench_entries[] = {
     {"bm_queue_traverse", bm_queue_traverse, kFlatLow, kFlatHigh, 10, true},
 
     {"bm_int_queue_push", bm_int_queue_push, kFlatLow, kFlatHigh, 10, false},
+    {"bm_int_queue_insert_in_order", bm_int_queue_insert_in_order, kFlatLow, kFlatHigh, 10, false},
+    {"bm_int_queue_insert_random", bm_int_queue_insert_random, kWalkLow, kFillHigh, 10, false},
     {"bm_int_queue_pop", bm_int_queue_pop, kFlatLow, kFlatHigh, 10, false},
     {"bm_int_queue_insert", bm_int_queue_insert, kWalkLow, kWalkHigh, 10, true},
     {"bm_int_queue_erase", bm_int_queue_erase, kWalkLow, kWalkHigh, 10, true},

@@ -4,7 +4,8 @@
 // result and the size are checked at once, the head, the tail and the
 // whole traversal by the cursor after every operation, and every position
 // at the end of the input; the queue is cleared at the end, so no node
-// outlives the input.
+// outlives the input. Runs of inserts that each belong at the tail, mixed
+// with pushes that break the order, drive the insert's look at the tail.
 #include <cstdint>
 #include <vector>
 
@@ -22,11 +23,12 @@ enum IntOp {
     INT_OP_ITEM_AT,
     INT_OP_SIZE,
     INT_OP_CLEAR,
+    INT_OP_INSERT_RUN,
     INT_OP_COUNT,
 };
 
-constexpr const char* kIntOpNames[INT_OP_COUNT] = {"push",    "insert", "pop",  "erase",
-                                                   "item_at", "size",   "clear"};
+constexpr const char* kIntOpNames[INT_OP_COUNT] = {"push", "insert", "pop",   "erase",
+                                                   "item_at", "size", "clear", "insert_run"};
 
 struct IntModel {
     std::vector<std::int32_t> values;  // head first
@@ -91,6 +93,34 @@ void int_model_check_all(const IntModel* model) {
     }
 }
 
+// Accepts the value in front of the first stored value not greater than it.
+void int_model_insert(IntModel* model, std::int32_t value) {
+    std::vector<std::int32_t>& values = model->values;
+    fuzz_expect(int_queue_insert(value), "operation %zu (%s): %d refused", model->step,
+                kIntOpNames[model->op], value);
+    std::size_t position = 0;
+    while (position < values.size() && values[position] > value) {
+        ++position;
+    }
+    values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), value);
+}
+
+// Up to eight inserts of values that each belong at the tail: one below the
+// tail, or, on every other run, equal to it (never below 0).
+void int_model_insert_run(IntModel* model, InputCursor* cursor) {
+    const std::uint8_t shape = cursor_take(cursor);
+    const int length = 1 + (shape & 7);
+    const std::int32_t step = (shape & 8) != 0 ? 0 : 1;
+    for (int index = 0; index < length; ++index) {
+        const std::vector<std::int32_t>& values = model->values;
+        if (values.empty()) {
+            int_model_insert(model, static_cast<std::int32_t>(cursor_take(cursor) % 20));
+        } else {
+            int_model_insert(model, values.back() > 0 ? values.back() - step : 0);
+        }
+    }
+}
+
 void int_model_step(IntModel* model, InputCursor* cursor) {
     std::vector<std::int32_t>& values = model->values;
     switch (model->op) {
@@ -149,6 +179,9 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
         case INT_OP_CLEAR:
             int_queue_clear();
             values.clear();
+            break;
+        case INT_OP_INSERT_RUN:
+            int_model_insert_run(model, cursor);
             break;
         case INT_OP_COUNT:
             break;

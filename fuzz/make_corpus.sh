@@ -95,11 +95,13 @@ write_originals() {
 
     # ordered_queue: the first byte picks the start-up (bit 0: ReleaseFn; bits
     # 1-2: 0 descending, 1 descending with extreme results, 2 ascending, 3 no
-    # CompareFn). Then one byte per operation, modulo 13: 00 push v, 01 insert v,
+    # CompareFn). Then one byte per operation, modulo 14: 00 push v, 01 insert v,
     # 02 pop, 03 erase v, 04 item_at p, 05 size, 06 clear, 07 set_compare k,
     # 08 unset_compare, 09 set_release, 0a unset_release, 0b null item,
-    # 0c null queue. A value byte b stands for (b & 15) - 4; a position byte is
-    # signed, 80 and 7f the extremes.
+    # 0c null queue, 0d insert run s (1 + (s & 7) inserts, each behind the
+    # tail, or tied with it when s & 8; the first into an empty queue takes
+    # a value byte). A value byte b stands for (b & 15) - 4; a position byte
+    # is signed, 80 and 7f the extremes.
     # Insert 3, 7, 5; read every position and one outside; pop past empty.
     add_bytes ordered_queue 01 01 07 01 0b 01 09 04 00 04 01 04 02 04 03 04 ff 02 02 02 02
     # Push 5, 5, 7, 5, 3; erase 5 (head run, middle and tail); push after.
@@ -110,10 +112,15 @@ write_originals() {
     # Extreme results, then ascending order over the same items, then none.
     add_bytes ordered_queue 03 01 06 01 06 01 0a 01 04 07 02 01 08 01 03 08 03 06 01 06 04 80 04 7f
     # Pushes and inserts mixed: the walk stops at the first item not ahead.
-    add_bytes ordered_queue 01 00 05 00 09 01 07 01 04 00 0d 01 0c 03 05 02 04 01
+    add_bytes ordered_queue 01 00 05 00 09 01 07 01 04 00 00 01 0c 03 05 02 04 01
+    # A run of eight inserts in order, a push that breaks it, an insert that
+    # must walk, a run of ties, a new order and a run in it.
+    add_bytes ordered_queue 01 0d 07 0f 00 0b 01 05 0d 0b 07 04 0d 03 03 09 02 02 0d 0f 01
 
-    # int_queue: one byte per operation, modulo 7: 00 push v, 01 insert v,
-    # 02 pop, 03 erase v, 04 item_at i, 05 size, 06 clear. A value byte below
+    # int_queue: one byte per operation, modulo 8: 00 push v, 01 insert v,
+    # 02 pop, 03 erase v, 04 item_at i, 05 size, 06 clear, 07 insert run s
+    # (1 + (s & 7) inserts, each below the tail, or equal to it when s & 8;
+    # the first into an empty queue takes a byte b for b % 20). A value byte below
     # fa stands for (b % 20) - 4; fa to ff are INT32_MIN, INT32_MIN + 1, -1, 0,
     # INT32_MAX - 1, INT32_MAX. An index byte is signed, 80 and 7f the extremes.
     # Push 5, 1, 9 and pop past empty.
@@ -124,6 +131,9 @@ write_originals() {
     add_bytes int_queue 00 0b 00 0b 00 07 00 0b 03 0b 05 00 06 04 00 04 01 04 ff 04 80 04 7f
     # Extremes, erase of a negative, clear and reuse.
     add_bytes int_queue 00 fa 00 ff 01 fe 01 fd 03 fa 03 ff 03 fc 06 05 01 08 02
+    # A run of eight inserts in order, a push that breaks it, an insert that
+    # must scan, a run of ties, pops down to one value and a run after it.
+    add_bytes int_queue 07 07 13 00 13 01 11 07 0b 02 02 02 02 02 02 02 02 02 02 02 02 02 07 03
 }
 
 # original_sums DIR: the checksums of the example and model seeds in DIR.

@@ -5,7 +5,9 @@
 // the list itself (order of the very item pointers, count, tail, installed
 // callbacks), the same item pointers lent by the traversal cursor, the exact
 // sequence of CompareFn calls and the exact sequence of ReleaseFn calls. Any
-// difference aborts.
+// difference aborts. Runs of inserts that each rank behind the tail, pushes
+// that break the order and changes of CompareFn drive the look at the tail
+// that an insert into a queue known to be in order starts with.
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -40,13 +42,14 @@ enum ModelOp {
     OP_UNSET_RELEASE,
     OP_NULL_ITEM,
     OP_NULL_QUEUE,
+    OP_INSERT_RUN,
     OP_COUNT,
 };
 
 constexpr const char* kOpNames[OP_COUNT] = {
     "push",          "insert",    "pop",         "erase",         "item_at",
     "size",          "clear",     "set_compare", "unset_compare", "set_release",
-    "unset_release", "null_item", "null_queue",
+    "unset_release", "null_item", "null_queue",  "insert_run",
 };
 
 struct Model {
@@ -55,6 +58,9 @@ struct Model {
     bool has_compare;
     RecordingOrder compare;
     bool has_release;
+    // Known to be in order: only inserts under the installed CompareFn since
+    // the queue last held one item or none.
+    bool in_order;
     std::int32_t next_id;
     std::size_t step;  // operation number, for messages
     ModelOp op;
@@ -132,10 +138,11 @@ void model_push(Model* model, InputCursor* cursor) {
     model_expect(model, queue_push(model->queue, cell), "push refused");
     model_expect_no_calls(model);
     model->items.push_back(cell);
+    model->in_order = false;
 }
 
-void model_insert(Model* model, InputCursor* cursor) {
-    ModelCell* cell = model_new_cell(model, cursor_value(cursor));
+void model_insert_value(Model* model, std::int32_t value) {
+    ModelCell* cell = model_new_cell(model, value);
     std::vector<ModelCell*>& items = model->items;
     if (items.empty()) {
         model_expect(model, queue_insert(model->queue, cell), "insert into empty queue refused");
@@ -149,12 +156,24 @@ void model_insert(Model* model, InputCursor* cursor) {
         std::free(cell);
         return;
     }
-    // Walk from the head while the queued item ranks ahead; the first
-    // non-positive result stops the walk and is the last call.
+    const char mark = recording_compare_marks[model->compare];
+    const bool in_order = model->in_order || items.size() == 1;
     std::vector<RecordedCompare> compares;
     std::size_t position = 0;
-    while (position < items.size()) {
-        compares.push_back({items[position], cell, recording_compare_marks[model->compare]});
+    std::size_t walk_end = items.size();
+    if (in_order) {
+        // The tail first: when it ranks ahead, so does every item, and the
+        // new one is appended; otherwise the walk need not ask it again.
+        compares.push_back({items.back(), cell, mark});
+        if (recording_rank(model->compare, items.back(), cell) > 0) {
+            position = items.size();
+        }
+        walk_end = items.size() - 1;
+    }
+    // Walk from the head while the queued item ranks ahead; the first
+    // non-positive result stops the walk and is the last call.
+    while (position < walk_end) {
+        compares.push_back({items[position], cell, mark});
         if (recording_rank(model->compare, items[position], cell) <= 0) {
             break;
         }
@@ -163,6 +182,27 @@ void model_insert(Model* model, InputCursor* cursor) {
     model_expect(model, queue_insert(model->queue, cell), "insert refused");
     model_expect_calls(model, compares, {});
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), cell);
+    model->in_order = in_order;
+}
+
+void model_insert(Model* model, InputCursor* cursor) {
+    model_insert_value(model, cursor_value(cursor));
+}
+
+// Up to eight inserts, each of an item that ranks behind the tail (or, on
+// every other run, ties with it) under the installed order, as events that
+// arrive in the order they rank.
+void model_insert_run(Model* model, InputCursor* cursor) {
+    const std::uint8_t shape = cursor_take(cursor);
+    const int length = 1 + (shape & 7);
+    const std::int32_t step = (shape & 8) != 0 ? 0 : 1;
+    const std::int32_t behind = model->compare == RECORDING_SMALLER_FIRST ? step : -step;
+    for (int index = 0; index < length; ++index) {
+        const std::int32_t value = model->items.empty()
+                                       ? cursor_value(cursor)
+                                       : recording_item_value(model->items.back()) + behind;
+        model_insert_value(model, value);
+    }
 }
 
 void model_pop(Model* model) {
@@ -254,6 +294,9 @@ void model_step(Model* model, InputCursor* cursor) {
         case OP_INSERT:
             model_insert(model, cursor);
             break;
+        case OP_INSERT_RUN:
+            model_insert_run(model, cursor);
+            break;
         case OP_POP:
             model_pop(model);
             break;
@@ -275,10 +318,12 @@ void model_step(Model* model, InputCursor* cursor) {
             model->compare = static_cast<RecordingOrder>(cursor_take(cursor) %
                                                          RECORDING_ORDER_COUNT);
             model->has_compare = true;
+            model->in_order = false;
             queue_set_compare(model->queue, recording_compare_fns[model->compare]);
             break;
         case OP_UNSET_COMPARE:
             model->has_compare = false;
+            model->in_order = false;
             queue_set_compare(model->queue, nullptr);
             break;
         case OP_SET_RELEASE:
@@ -309,7 +354,7 @@ void model_step(Model* model, InputCursor* cursor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputCursor cursor{data, size, 0};
-    Model model{queue_create(), {}, false, RECORDING_GREATER_FIRST, false, 0, 0, OP_SIZE};
+    Model model{queue_create(), {}, false, RECORDING_GREATER_FIRST, false, false, 0, 0, OP_SIZE};
     recording_log_reset();
     if (model.queue == nullptr) {
         fuzz_fail("queue_create failed");

@@ -18,6 +18,7 @@ struct IntQueueState {
     IntNode* head;
     IntNode* tail;
     std::int32_t count;
+    bool in_order;  // known to descend from head to tail (see int_queue_insert)
 };
 
 IntQueueState queue_state;
@@ -71,6 +72,7 @@ bool int_queue_push(std::int32_t value) {
         return false;
     }
     append_node(node);
+    queue_state.in_order = false;  // nothing is known of where it belongs
     return true;
 }
 
@@ -82,11 +84,22 @@ bool int_queue_insert(std::int32_t value) {
     if (node == nullptr) {
         return false;
     }
+    // A queue of one value is in order, a longer one only while every value
+    // came in by insert; pop, erase and clear keep an order. In an ordered
+    // queue every value is ahead of the new one when the tail is, so one
+    // look at the tail settles an append, and otherwise the scan ends there.
+    const bool in_order = queue_state.count > 0 && (queue_state.in_order || queue_state.count == 1);
+    queue_state.in_order = in_order;
     IntNode* previous = nullptr;
     IntNode* current = queue_state.head;
-    while (current != nullptr && current->value > value) {
-        previous = current;
-        current = current->next;
+    if (in_order && queue_state.tail->value > value) {
+        current = nullptr;
+    } else {
+        IntNode* const stop = in_order ? queue_state.tail : nullptr;
+        while (current != stop && current->value > value) {
+            previous = current;
+            current = current->next;
+        }
     }
     if (current == nullptr) {
         append_node(node);

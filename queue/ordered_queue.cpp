@@ -37,6 +37,36 @@ void append_node(Queue* queue, QueueNode* node) {
     queue->count += 1;
 }
 
+// A queue of one item is in order whatever the comparison; a longer one
+// only while every item has come in by insert under the installed
+// comparison (see queue_insert). Removals keep an order, pushes lose it.
+bool queue_known_in_order(const Queue* queue) {
+    return queue->in_order || queue->count == 1;
+}
+
+bool queue_has_compare(const Queue* queue) {
+    return queue->compare != nullptr || queue->compare_data != nullptr;
+}
+
+// Calls visit(rank) with a rank(queued, offered) that asks the installed
+// comparison; one must be installed. The choice between the two kinds is
+// made once per operation, not once per comparison, so a walk under a plain
+// CompareFn costs what it did before the kind with data existed.
+template <typename Visit>
+auto queue_with_rank(const Queue* queue, Visit visit) {
+    if (queue->compare != nullptr) {
+        const CompareFn compare = queue->compare;
+        return visit([compare](const void* queued, const void* offered) {
+            return compare(queued, offered);
+        });
+    }
+    const CompareDataFn compare = queue->compare_data;
+    void* const data = queue->compare_context;
+    return visit([compare, data](const void* queued, const void* offered) {
+        return compare(queued, offered, data);
+    });
+}
+
 // Unlinks the head node and returns its item; the queue must not be empty.
 void* detach_head(Queue* queue) {
     QueueNode* node = queue->head;
@@ -60,6 +90,9 @@ Queue* queue_create() {
         queue->release = nullptr;
         queue->compare = nullptr;
         queue->count = 0;
+        queue->compare_data = nullptr;
+        queue->compare_context = nullptr;
+        queue->in_order = false;
     }
     return queue;
 }
@@ -94,6 +127,8 @@ bool queue_push(Queue* queue, void* item) {
         return false;
     }
     append_node(queue, node);
+    // Never compared, so nothing is known of its rank.
+    queue->in_order = false;
     return true;
 }
 
@@ -111,7 +146,7 @@ bool queue_insert(Queue* queue, void* item) {
     if (queue->count == 0) {
         return queue_push(queue, item);
     }
-    if (queue->compare == nullptr) {
+    if (!queue_has_compare(queue)) {
         return false;
     }
     QueueNode* node = node_create(item);
@@ -119,13 +154,26 @@ bool queue_insert(Queue* queue, void* item) {
         return false;
     }
     // Find the first node that does not rank ahead of the new item; only the
-    // sign of the comparison counts.
+    // sign of the comparison counts. In a queue known to be in order every
+    // node ranks ahead of the item when the tail does, so one comparison
+    // with the tail settles an append; otherwise that walk ends at the tail
+    // at the latest, which has already answered.
+    const bool in_order = queue_known_in_order(queue);
+    QueueNode* const stop = in_order ? queue->tail : nullptr;
     QueueNode* previous = nullptr;
     QueueNode* current = queue->head;
-    while (current != nullptr && queue->compare(current->item, item) > 0) {
-        previous = current;
-        current = current->next;
-    }
+    queue_with_rank(queue, [&](auto rank) {
+        if (in_order && rank(queue->tail->item, item) > 0) {
+            current = nullptr;
+            return;
+        }
+        while (current != stop && rank(current->item, item) > 0) {
+            previous = current;
+            current = current->next;
+        }
+    });
+    // An insert into an ordered queue keeps it in order.
+    queue->in_order = in_order;
     if (current == nullptr) {
         append_node(queue, node);
         return true;
@@ -141,7 +189,7 @@ bool queue_insert(Queue* queue, void* item) {
 }
 
 bool queue_erase(Queue* queue, const void* probe) {
-    if (queue == nullptr || queue->compare == nullptr) {
+    if (queue == nullptr || !queue_has_compare(queue)) {
         return false;
     }
     // The probe may be a queued item, so no item is released before every
@@ -151,18 +199,20 @@ bool queue_erase(Queue* queue, const void* probe) {
     QueueNode** removed_end = &removed;
     QueueNode** link = &queue->head;
     QueueNode* kept = nullptr;
-    while (*link != nullptr) {
-        QueueNode* current = *link;
-        if (queue->compare(current->item, probe) == 0) {
-            *link = current->next;
-            *removed_end = current;
-            removed_end = &current->next;
-            queue->count -= 1;
-        } else {
-            kept = current;
-            link = &current->next;
+    queue_with_rank(queue, [&](auto rank) {
+        while (*link != nullptr) {
+            QueueNode* current = *link;
+            if (rank(current->item, probe) == 0) {
+                *link = current->next;
+                *removed_end = current;
+                removed_end = &current->next;
+                queue->count -= 1;
+            } else {
+                kept = current;
+                link = &current->next;
+            }
         }
-    }
+    });
     *removed_end = nullptr;
     // The last node kept ends the list; none kept leaves the queue empty.
     queue->tail = kept;
@@ -206,6 +256,18 @@ std::int32_t queue_size(const Queue* queue) {
 void queue_set_compare(Queue* queue, CompareFn compare) {
     if (queue != nullptr) {
         queue->compare = compare;
+        queue->compare_data = nullptr;
+        queue->compare_context = nullptr;
+        queue->in_order = false;  // ranked under another comparison
+    }
+}
+
+void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data) {
+    if (queue != nullptr) {
+        queue->compare = nullptr;
+        queue->compare_data = compare;
+        queue->compare_context = compare != nullptr ? data : nullptr;
+        queue->in_order = false;  // ranked under another comparison
     }
 }
 

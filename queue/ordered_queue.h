@@ -5,7 +5,8 @@
 // by the owner. Appending goes through the kept tail pointer and the size is
 // a kept count, so push, pop and size cost O(1); insert, erase and item_at
 // walk from the head, O(n), because a singly linked list has no index and
-// needs only one pointer of overhead per node. Visiting every item goes
+// needs only one pointer of overhead per node. An insert that belongs at
+// the tail of a queue known to be in order costs O(1) (see queue_insert). Visiting every item goes
 // through the cursor (queue_first, queue_next), O(1) a step, never through
 // item_at, which would cost O(n^2) for the whole queue.
 //
@@ -49,6 +50,9 @@ extern "C" {
 // the caller's new item or probe second.
 typedef int32_t (*CompareFn)(const void* first, const void* second);
 
+// Like CompareFn, with the caller's pointer given at installation.
+typedef int32_t (*CompareDataFn)(const void* first, const void* second, void* data);
+
 // Releases an item and everything it owns.
 typedef void (*ReleaseFn)(void* item);
 
@@ -60,12 +64,19 @@ struct QueueNode {
     QueueNode* next;  // null in the last node
 };
 
+// The fields up to count keep their order in every release; later ones are
+// appended after them. A zeroed record is a valid empty queue with no
+// callbacks. Read the fields if you must; change them only through the
+// operations below.
 struct Queue {
     QueueNode* head;  // taken next by queue_pop; null when empty
     QueueNode* tail;  // last node; null when empty
     ReleaseFn release;
-    CompareFn compare;
+    CompareFn compare;  // null when none, or when compare_data is installed
     int32_t count;
+    CompareDataFn compare_data;  // null when none, or when compare is installed
+    void* compare_context;       // handed to compare_data as its data
+    bool in_order;               // known to run in rank order, head to tail
 };
 
 // A new empty queue with no callbacks; null when the record cannot be
@@ -91,16 +102,32 @@ ORDERED_QUEUE_API void* queue_pop(Queue* queue);
 
 // Links the item in front of the first item, from the head, that does not
 // rank ahead of it, so equal items pop newest first. An empty queue takes
-// the item without a CompareFn; a non-empty one without it refuses.
-// 1: the queue owns the item. 0 (null queue or item, no CompareFn, no
+// the item without a comparison; a non-empty one without it refuses.
+// 1: the queue owns the item. 0 (null queue or item, no comparison, no
 // memory, or count already INT32_MAX): unchanged, the caller keeps the item.
+//
+// Calls, each with a queued item first and the new item second: none into
+// an empty queue. Into a queue known to be in order, first (tail item, new
+// item); when that is positive the item is appended, O(1); otherwise the
+// walk from the head follows, one call per node, and ends at the tail at
+// the latest without asking it again. Into any other queue, the walk from
+// the head, one call per node up to the first result that is not positive.
+// A queue is known to be in order while it holds at most one item, and
+// after an insert into a queue known to be in order; pop, erase and clear
+// keep what is known, a push into a non-empty queue and installing a
+// comparison (even the same one) forget it. So events inserted in the
+// order they rank cost O(1) each. A comparison that is not consistent
+// (whose order changes, or that is not transitive) can see its item
+// appended after one call where a walk would have placed it earlier; the
+// queue stays sound either way. Whoever changes what a CompareDataFn's
+// data ranks by installs it again.
 ORDERED_QUEUE_API bool queue_insert(Queue* queue, void* item);
 
 // Removes and releases every item that compares equal to the probe, each
 // compared once and released in head-to-tail order. The probe is only
 // compared, never kept, and may be a queued item: every item is compared
 // before the first is released. 1 when anything was removed; 0 otherwise,
-// and always for a null queue or when no CompareFn is installed.
+// and always for a null queue or when no comparison is installed.
 ORDERED_QUEUE_API bool queue_erase(Queue* queue, const void* probe);
 
 // Lends the item at position (0 is the head); it stays queued. Null for a
@@ -127,7 +154,12 @@ ORDERED_QUEUE_API void* queue_node_item(const QueueNode* node);
 ORDERED_QUEUE_API int32_t queue_size(const Queue* queue);
 
 // Install or replace a callback; null uninstalls. A null queue is ignored.
+// One comparison is installed at a time: queue_set_compare and
+// queue_set_compare_data each replace whichever of the two was installed.
 ORDERED_QUEUE_API void queue_set_compare(Queue* queue, CompareFn compare);
+// Ranks as a CompareFn does, with `data` passed to every call; the queue
+// never reads or frees data. A null compare uninstalls and drops data.
+ORDERED_QUEUE_API void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data);
 ORDERED_QUEUE_API void queue_set_release(Queue* queue, ReleaseFn release);
 
 // NOLINTEND(modernize-use-using, modernize-redundant-void-arg)

@@ -15,8 +15,18 @@ def mutant(id, file, text, replacement, breaks):
 MUTANTS = [
     # The ordered queue.
     mutant("queue-insert-equal-first", "queue/ordered_queue.cpp",
-           "queue->compare(current->item, item) > 0", "queue->compare(current->item, item) >= 0",
+           "rank(current->item, item) > 0", "rank(current->item, item) >= 0",
            "equal items pop newest first"),
+    mutant("queue-push-keeps-order", "queue/ordered_queue.cpp",
+           "    append_node(queue, node);\n    // Never compared, so nothing is known of its rank.\n"
+           "    queue->in_order = false;\n",
+           "    append_node(queue, node);\n",
+           "an insert after a push walks from the head"),
+    mutant("queue-setter-keeps-order", "queue/ordered_queue.cpp",
+           "        queue->compare_context = nullptr;\n"
+           "        queue->in_order = false;  // ranked under another comparison\n",
+           "        queue->compare_context = nullptr;\n",
+           "installing a CompareFn forgets the order"),
     mutant("queue-erase-keeps-tail", "queue/ordered_queue.cpp",
            "    queue->tail = kept;", "    queue->tail = kept != nullptr ? queue->tail : nullptr;",
            "erasing the tail moves the tail pointer"),
@@ -39,8 +49,8 @@ MUTANTS = [
            "return node != nullptr && node->next != nullptr ? node->next->next : nullptr;",
            "the cursor visits every node"),
     mutant("queue-insert-no-compare", "queue/ordered_queue.cpp",
-           "    if (queue->compare == nullptr) {\n        return false;\n    }\n    QueueNode* node",
-           "    if (queue->compare == nullptr) {\n        return queue_push(queue, item);\n    }\n"
+           "    if (!queue_has_compare(queue)) {\n        return false;\n    }\n    QueueNode* node",
+           "    if (!queue_has_compare(queue)) {\n        return queue_push(queue, item);\n    }\n"
            "    QueueNode* node",
            "insert without a CompareFn refuses"),
     mutant("queue-destroy-keeps-record", "queue/ordered_queue.cpp",
@@ -61,6 +71,9 @@ MUTANTS = [
     mutant("int-insert-equal-first", "int_queue/int_queue.cpp",
            "current->value > value", "current->value >= value",
            "equal values pop newest first"),
+    mutant("int-push-keeps-order", "int_queue/int_queue.cpp",
+           "    queue_state.in_order = false;  // nothing is known of where it belongs\n", "",
+           "an insert after a push scans from the head"),
     mutant("int-push-negative", "int_queue/int_queue.cpp",
            "bool int_queue_push(std::int32_t value) {\n    if (value < 0",
            "bool int_queue_push(std::int32_t value) {\n    if (value < -1",

@@ -113,6 +113,13 @@ inline constexpr CompareFn recording_compare_fns[RECORDING_ORDER_COUNT] = {
     recording_compare_smaller_first,
 };
 
+// A CompareDataFn whose data is the RecordingOrder to rank by, so that a
+// wrong or missing data pointer shows in the order. It leaves the mark 'd'.
+inline std::int32_t recording_compare_with_data(const void* first, const void* second, void* data) {
+    recording_log.compares.push_back({first, second, 'd'});
+    return recording_rank(*static_cast<const RecordingOrder*>(data), first, second);
+}
+
 // Two ReleaseFns, marked 'a' and 'b', so that a replaced one can be told
 // from its successor.
 inline void recording_release(void* item) {

@@ -180,6 +180,36 @@ const std::vector<IntCase> int_cases = {
          {INT_INSERT, 2, 1, {9, 5, 2}},
          {INT_PUSH, 7, 1, {9, 5, 2, 7}},
      }},
+    // A queue filled by inserts is known to be in order, and an insert that
+    // belongs at its tail is appended after one look at the tail. A push
+    // breaks the order: the next insert scans from the head as on any pushed
+    // list (a look at the tail 8 would append 6 behind it).
+    {"insert_after_push_scans_from_head",
+     {
+         {INT_INSERT, 9, 1, {9}},
+         {INT_INSERT, 7, 1, {9, 7}},
+         {INT_INSERT, 5, 1, {9, 7, 5}},
+         {INT_INSERT, 3, 1, {9, 7, 5, 3}},
+         {INT_PUSH, 8, 1, {9, 7, 5, 3, 8}},
+         {INT_INSERT, 6, 1, {9, 7, 6, 5, 3, 8}},
+         {INT_INSERT, 1, 1, {9, 7, 6, 5, 3, 8, 1}},
+     }},
+    // Pop and erase keep an order; pops that leave one pushed value make the
+    // queue ordered again, and pops down to none leave nothing to look at.
+    {"order_kept_by_removals",
+     {
+         {INT_INSERT, 9, 1, {9}},       {INT_INSERT, 7, 1, {9, 7}},
+         {INT_INSERT, 5, 1, {9, 7, 5}}, {INT_POP, 0, 9, {7, 5}},
+         {INT_INSERT, 1, 1, {7, 5, 1}}, {INT_ERASE, 5, 1, {7, 1}},
+         {INT_INSERT, 0, 1, {7, 1, 0}}, {INT_CLEAR, 0, 0, {}},
+         {INT_PUSH, 2, 1, {2}},         {INT_PUSH, 8, 1, {2, 8}},
+         {INT_INSERT, 5, 1, {5, 2, 8}}, {INT_POP, 0, 5, {2, 8}},
+         {INT_INSERT, 4, 1, {4, 2, 8}}, {INT_POP, 0, 4, {2, 8}},
+         {INT_POP, 0, 2, {8}},          {INT_INSERT, 1, 1, {8, 1}},
+         {INT_INSERT, 3, 1, {8, 3, 1}}, {INT_POP, 0, 8, {3, 1}},
+         {INT_POP, 0, 3, {1}},          {INT_POP, 0, 1, {}},
+         {INT_INSERT, 3, 1, {3}},
+     }},
     // Among equal values the new one goes first; 10 becomes the head and 1
     // the tail.
     {"insert_among_equal_values",

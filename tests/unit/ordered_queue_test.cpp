@@ -109,19 +109,30 @@ std::vector<void*> traversal_items(const Queue* queue, std::size_t limit) {
     return ::testing::AssertionSuccess();
 }
 
-// Every CompareFn call so far got the queued items in head-to-tail order as
-// its first argument, one call each, and the caller's item or probe second.
+// Every CompareFn call so far got the caller's item or probe second, and
+// as its first a queued item: with tail_first the tail, then the others
+// head to tail, one call each, as an insert into a queue known to be in
+// order makes them; otherwise every item from the head, one call each.
 ::testing::AssertionResult compares_walk_from_head(const std::vector<void*>& before,
-                                                   const void* second) {
-    if (recording_log.compares.size() > before.size()) {
-        return ::testing::AssertionFailure() << recording_log.compares.size()
-                                             << " compare calls for " << before.size() << " items";
+                                                   const void* second, bool tail_first) {
+    const std::vector<RecordedCompare>& calls = recording_log.compares;
+    std::size_t walk_start = 0;
+    if (tail_first) {
+        if (calls.empty() || before.empty() || calls[0].first != before.back()) {
+            return ::testing::AssertionFailure() << "the first compare call is not with the tail";
+        }
+        walk_start = 1;
     }
-    for (std::size_t index = 0; index < recording_log.compares.size(); ++index) {
-        const RecordedCompare& call = recording_log.compares[index];
-        if (call.first != before[index]) {
+    if (calls.size() > before.size()) {
+        return ::testing::AssertionFailure()
+               << calls.size() << " compare calls for " << before.size() << " items";
+    }
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+        const RecordedCompare& call = calls[index];
+        if (index >= walk_start && call.first != before[index - walk_start]) {
             return ::testing::AssertionFailure()
-                   << "compare call " << index << ": first is not the item at position " << index;
+                   << "compare call " << index << ": first is not the item at position "
+                   << index - walk_start;
         }
         if (call.second != second) {
             return ::testing::AssertionFailure()
@@ -172,6 +183,7 @@ struct QueueStep {
     std::size_t compares;       // CompareFn calls the step makes
     std::vector<int> after;     // contents head to tail after the step
     std::vector<int> released;  // items handed to the ReleaseFn, in order
+    bool tail_first = false;    // insert: the first call asks the tail (queue known in order)
 };
 
 // Runs one step and checks everything it must and must not do. A refused
@@ -234,7 +246,7 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
     EXPECT_EQ(allocations, (no_memory || (adds && result == 1)) ? 1 : 0) << "allocations";
     EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
     EXPECT_EQ(recording_log.compares.size(), step.compares) << "compare calls";
-    EXPECT_TRUE(compares_walk_from_head(before, second));
+    EXPECT_TRUE(compares_walk_from_head(before, second, step.tail_first));
     EXPECT_EQ(released_values(), step.released) << "released items";
     EXPECT_TRUE(released_in_order(before));
     EXPECT_TRUE(queue_matches(queue, step.after));
@@ -266,8 +278,7 @@ Queue* queue_make(QueueSetup setup) {
 }
 
 void queue_dispose(Queue* queue) {
-    queue_clear(queue);
-    std::free(queue);
+    queue_destroy(queue);
     fail_alloc_reset();
     recording_log_reset();
 }
@@ -315,14 +326,16 @@ void PrintTo(const QueueCase& queue_case, std::ostream* out) {
 }
 
 const std::vector<QueueCase> queue_cases = {
-    // Each insert walks from the head only until the first item that does
-    // not rank ahead: none into an empty queue, one to find 7 > 3, two for 5.
+    // A queue filled by inserts is known to be in order, so each insert asks
+    // the tail first: none into an empty queue; one for 7, since the tail 3
+    // is also the head; for 5 the tail 3, then the head 7, and the walk stops
+    // at the tail without asking it again.
     {"insert_puts_greatest_first",
      SETUP_BOTH,
      {
          {OP_INSERT, 3, 1, 0, {3}, {}},
-         {OP_INSERT, 7, 1, 1, {7, 3}, {}},
-         {OP_INSERT, 5, 1, 2, {7, 5, 3}, {}},
+         {OP_INSERT, 7, 1, 1, {7, 3}, {}, true},
+         {OP_INSERT, 5, 1, 2, {7, 5, 3}, {}, true},
      }},
     // On a pushed list the walk stops at 1, the first item not ahead of 3,
     // and never looks at the 5 behind it.
@@ -343,16 +356,57 @@ const std::vector<QueueCase> queue_cases = {
          {OP_PUSH, 3, 1, 0, {7, 5, 3}, {}},
          {OP_INSERT, 5, 1, 2, {7, 5, 5, 3}, {}},
      }},
-    // An item behind everything is appended after a full walk, and tail
-    // moves to it: the next push lands behind it.
+    // An item behind everything in an ordered queue is appended after one
+    // compare with the tail, and tail moves to it: the next push lands
+    // behind it.
     {"insert_of_least_appends_and_moves_tail",
      SETUP_BOTH,
      {
          {OP_INSERT, 3, 1, 0, {3}, {}},
-         {OP_INSERT, 7, 1, 1, {7, 3}, {}},
-         {OP_INSERT, 5, 1, 2, {7, 5, 3}, {}},
-         {OP_INSERT, 0, 1, 3, {7, 5, 3, 0}, {}},
+         {OP_INSERT, 7, 1, 1, {7, 3}, {}, true},
+         {OP_INSERT, 5, 1, 2, {7, 5, 3}, {}, true},
+         {OP_INSERT, 0, 1, 1, {7, 5, 3, 0}, {}, true},
          {OP_PUSH, 9, 1, 0, {7, 5, 3, 0, 9}, {}},
+     }},
+    // An in-order run costs one compare per insert. A push breaks the order,
+    // so the next insert walks from the head as on any pushed list: asking
+    // the tail 8 first would append 6 behind it. A tie with the tail goes in
+    // front of it after a walk that does not ask the tail twice.
+    {"insert_in_order_until_push",
+     SETUP_BOTH,
+     {
+         {OP_INSERT, 9, 1, 0, {9}, {}},
+         {OP_INSERT, 7, 1, 1, {9, 7}, {}, true},
+         {OP_INSERT, 5, 1, 1, {9, 7, 5}, {}, true},
+         {OP_INSERT, 3, 1, 1, {9, 7, 5, 3}, {}, true},
+         {OP_INSERT, 3, 1, 4, {9, 7, 5, 3, 3}, {}, true},
+         {OP_PUSH, 8, 1, 0, {9, 7, 5, 3, 3, 8}, {}},
+         {OP_INSERT, 6, 1, 3, {9, 7, 6, 5, 3, 3, 8}, {}},
+         {OP_INSERT, 1, 1, 7, {9, 7, 6, 5, 3, 3, 8, 1}, {}},
+     }},
+    // Pop and erase keep an ordered queue in order, so the insert after
+    // each is still one compare with the tail. A pushed queue is known to be
+    // in order again only once it is down to one item.
+    {"order_kept_by_removals",
+     SETUP_BOTH,
+     {
+         {OP_INSERT, 9, 1, 0, {9}, {}},
+         {OP_INSERT, 7, 1, 1, {9, 7}, {}, true},
+         {OP_INSERT, 5, 1, 1, {9, 7, 5}, {}, true},
+         {OP_POP, 0, 9, 0, {7, 5}, {}},
+         {OP_INSERT, 1, 1, 1, {7, 5, 1}, {}, true},
+         {OP_ERASE, 5, 1, 3, {7, 1}, {5}},
+         {OP_INSERT, 0, 1, 1, {7, 1, 0}, {}, true},
+         {OP_CLEAR, 0, 0, 0, {}, {7, 1, 0}},
+         {OP_PUSH, 2, 1, 0, {2}, {}},
+         {OP_PUSH, 8, 1, 0, {2, 8}, {}},
+         {OP_INSERT, 5, 1, 1, {5, 2, 8}, {}},
+         {OP_POP, 0, 5, 0, {2, 8}, {}},
+         {OP_INSERT, 4, 1, 1, {4, 2, 8}, {}},
+         {OP_POP, 0, 4, 0, {2, 8}, {}},
+         {OP_POP, 0, 2, 0, {8}, {}},
+         {OP_INSERT, 1, 1, 1, {8, 1}, {}, true},
+         {OP_INSERT, 0, 1, 1, {8, 1, 0}, {}, true},
      }},
     // Pop takes the head: arrival order after pushes, greatest first after
     // inserts; it never releases and gives null once empty.
@@ -367,8 +421,8 @@ const std::vector<QueueCase> queue_cases = {
          {OP_POP, 0, 9, 0, {}, {}},
          {OP_POP, 0, NO_ITEM, 0, {}, {}},
          {OP_INSERT, 5, 1, 0, {5}, {}},
-         {OP_INSERT, 1, 1, 1, {5, 1}, {}},
-         {OP_INSERT, 9, 1, 1, {9, 5, 1}, {}},
+         {OP_INSERT, 1, 1, 1, {5, 1}, {}, true},
+         {OP_INSERT, 9, 1, 2, {9, 5, 1}, {}, true},
          {OP_POP, 0, 9, 0, {5, 1}, {}},
          {OP_POP, 0, 5, 0, {1}, {}},
          {OP_POP, 0, 1, 0, {}, {}},
@@ -382,7 +436,7 @@ const std::vector<QueueCase> queue_cases = {
          {OP_PUSH, 4, 1, 0, {4}, {}},
          {OP_POP, 0, 4, 0, {}, {}},
          {OP_PUSH, 6, 1, 0, {6}, {}},
-         {OP_INSERT, 8, 1, 1, {8, 6}, {}},
+         {OP_INSERT, 8, 1, 1, {8, 6}, {}, true},
          {OP_PUSH, 2, 1, 0, {8, 6, 2}, {}},
      }},
     // Null items are refused by push and insert, empty queue or not,
@@ -461,12 +515,12 @@ const std::vector<QueueCase> queue_cases = {
      {
          {OP_CLEAR, 0, 0, 0, {}, {}},
          {OP_INSERT, 3, 1, 0, {3}, {}},
-         {OP_INSERT, 7, 1, 1, {7, 3}, {}},
+         {OP_INSERT, 7, 1, 1, {7, 3}, {}, true},
          {OP_PUSH, 1, 1, 0, {7, 3, 1}, {}},
          {OP_PUSH, 9, 1, 0, {7, 3, 1, 9}, {}},
          {OP_CLEAR, 0, 0, 0, {}, {7, 3, 1, 9}},
          {OP_INSERT, 4, 1, 0, {4}, {}},
-         {OP_INSERT, 6, 1, 1, {6, 4}, {}},
+         {OP_INSERT, 6, 1, 1, {6, 4}, {}, true},
          {OP_ERASE, 4, 1, 2, {6}, {4}},
      }},
     // Without a CompareFn only an empty queue takes an insert; push still
@@ -495,7 +549,7 @@ const std::vector<QueueCase> queue_cases = {
          {OP_PUSH, 8, 1, 0, {5, 5, 7, 8}, {}},
          {OP_ERASE, 5, 1, 4, {7, 8}, {}},
          {OP_POP, 0, 7, 0, {8}, {}},
-         {OP_INSERT, 9, 1, 1, {9, 8}, {}},
+         {OP_INSERT, 9, 1, 1, {9, 8}, {}, true},
          {OP_CLEAR, 0, 0, 0, {}, {}},
      }},
     // A failed node allocation refuses the item with the queue unchanged,
@@ -550,6 +604,8 @@ TEST(OrderedQueueCreate, GivesEmptyQueueWithoutCallbacks) {
     EXPECT_EQ(queue->compare, nullptr);
     EXPECT_EQ(queue->release, nullptr);
     EXPECT_EQ(queue->count, 0);
+    EXPECT_EQ(queue->compare_data, nullptr);
+    EXPECT_EQ(queue->compare_context, nullptr);
     EXPECT_TRUE(queue_check_invariants(queue));
     std::free(queue);
 }
@@ -585,6 +641,8 @@ TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
     queue_clear(nullptr);
     queue_destroy(nullptr);
     queue_set_compare(nullptr, recording_compare_greater_first);
+    RecordingOrder order = RECORDING_GREATER_FIRST;
+    queue_set_compare_data(nullptr, recording_compare_with_data, &order);
     queue_set_release(nullptr, recording_release);
     EXPECT_EQ(fail_alloc_count(), 0);
     EXPECT_TRUE(recording_log.compares.empty());
@@ -592,17 +650,26 @@ TEST(OrderedQueueNull, EveryOperationReportsFailureOrEmptiness) {
     std::free(item);
 }
 
-// queue_destroy releases the items as queue_clear does, head to tail
-// through the ReleaseFn, and then frees the record itself (a leak or a
-// second free shows under the sanitizers and valgrind).
+// Both ends of a queue's life release the items head to tail through the
+// ReleaseFn and leave nothing allocated: queue_destroy, and queue_clear
+// followed by the owner's free of the record, as the programs end theirs
+// (a leak or a second free shows under the sanitizers and valgrind).
 TEST(OrderedQueueDestroy, ReleasesEveryItemThenTheRecord) {
-    recording_log_reset();
-    Queue* queue = queue_make(SETUP_BOTH);
-    ASSERT_NE(queue, nullptr);
-    queue_fill(queue, {4, 1, 3});
-    queue_destroy(queue);
-    EXPECT_EQ(released_values(), (std::vector<int>{4, 1, 3}));
-    EXPECT_TRUE(recording_log.compares.empty());
+    for (const bool destroy : {true, false}) {
+        SCOPED_TRACE(destroy ? "queue_destroy" : "queue_clear, then free");
+        recording_log_reset();
+        Queue* queue = queue_make(SETUP_BOTH);
+        ASSERT_NE(queue, nullptr);
+        queue_fill(queue, {4, 1, 3});
+        if (destroy) {
+            queue_destroy(queue);
+        } else {
+            queue_clear(queue);
+            std::free(queue);
+        }
+        EXPECT_EQ(released_values(), (std::vector<int>{4, 1, 3}));
+        EXPECT_TRUE(recording_log.compares.empty());
+    }
     recording_log_reset();
 }
 
@@ -625,7 +692,7 @@ TEST_F(OrderedQueueTest, EqualItemsPopNewestFirst) {
     recording_log_reset();
     std::int32_t* third = item_new(5);
     ASSERT_TRUE(queue_insert(queue, third));
-    EXPECT_EQ(recording_log.compares.size(), 2U) << "7 ranks ahead, the newest 5 ties";
+    EXPECT_EQ(recording_log.compares.size(), 3U) << "the tail 3 is behind, 7 ahead, a 5 ties";
     EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 5, 3}));
 
     void* popped = queue_pop(queue);
@@ -681,7 +748,7 @@ TEST_F(OrderedQueueTest, EraseTakesAQueuedItemAsProbe) {
         const void* probe = before[probe_case.position];
         EXPECT_TRUE(queue_erase(queue, probe));
         EXPECT_EQ(recording_log.compares.size(), before.size()) << "each item compared once";
-        EXPECT_TRUE(compares_walk_from_head(before, probe));
+        EXPECT_TRUE(compares_walk_from_head(before, probe, false));
         EXPECT_EQ(released_values(), probe_case.released);
         EXPECT_TRUE(released_in_order(before));
         EXPECT_TRUE(queue_matches(queue, probe_case.after));
@@ -799,6 +866,103 @@ TEST_F(OrderedQueueTest, CompareSetterReplacesAndNullUninstalls) {
     EXPECT_TRUE(queue_matches(queue, {5, 3, 1}));
 }
 
+// A CompareDataFn gets the caller's pointer with every call, and either
+// kind of comparison replaces the other: at most one is installed.
+TEST_F(OrderedQueueTest, CompareDataSetterPassesDataAndReplacesEitherKind) {
+    RecordingOrder order = RECORDING_SMALLER_FIRST;
+    queue_set_compare_data(queue, recording_compare_with_data, &order);
+    EXPECT_EQ(queue->compare, nullptr) << "the plain CompareFn is replaced";
+    EXPECT_EQ(queue->compare_data, recording_compare_with_data);
+    EXPECT_EQ(queue->compare_context, &order);
+    for (int value : {5, 3, 7}) {
+        ASSERT_TRUE(queue_insert(queue, item_new(value)));
+    }
+    EXPECT_TRUE(queue_matches(queue, {3, 5, 7})) << "ranked by the order the data names";
+    ASSERT_FALSE(recording_log.compares.empty());
+    for (const RecordedCompare& call : recording_log.compares) {
+        EXPECT_EQ(call.by, 'd');
+    }
+
+    // The data is read at each call, not copied at installation; a caller
+    // that changes what it ranks by installs it again, so that the queue
+    // forgets the order it knew.
+    order = RECORDING_GREATER_FIRST;
+    queue_set_compare_data(queue, recording_compare_with_data, &order);
+    recording_log_reset();
+    ASSERT_TRUE(queue_insert(queue, item_new(4)));
+    EXPECT_TRUE(queue_matches(queue, {4, 3, 5, 7})) << "3 does not rank ahead of 4 any more";
+
+    queue_set_compare(queue, recording_compare_greater_first);
+    EXPECT_EQ(queue->compare_data, nullptr) << "a plain CompareFn replaces the one with data";
+    EXPECT_EQ(queue->compare_context, nullptr);
+    recording_log_reset();
+    ASSERT_TRUE(queue_insert(queue, item_new(6)));
+    ASSERT_FALSE(recording_log.compares.empty());
+    EXPECT_EQ(recording_log.compares[0].by, 'g');
+
+    queue_set_compare_data(queue, nullptr, &order);
+    EXPECT_EQ(queue->compare, nullptr);
+    EXPECT_EQ(queue->compare_data, nullptr);
+    EXPECT_EQ(queue->compare_context, nullptr) << "no data is kept without a function";
+    recording_log_reset();
+    std::int32_t* refused = item_new(1);
+    EXPECT_FALSE(queue_insert(queue, refused)) << "null uninstalls";
+    std::free(refused);
+    EXPECT_TRUE(recording_log.compares.empty());
+}
+
+// Installing a comparison, of either kind or the same one again, forgets
+// the order the queue knew: the insert after it walks from the head. Were
+// the order kept, the first compare would be with the tail, and 4 would be
+// appended behind 3 (smaller first) or 0 behind 1 (greater first).
+TEST_F(OrderedQueueTest, InstallingAComparisonForgetsTheOrder) {
+    RecordingOrder order = RECORDING_SMALLER_FIRST;
+    struct Reinstall {
+        const char* name;
+        void (*install)(Queue* queue, RecordingOrder* order);
+        int inserted;
+        std::vector<int> after;
+    };
+    const Reinstall reinstalls[] = {
+        {"another CompareFn",
+         [](Queue* target, RecordingOrder*) {
+             queue_set_compare(target, recording_compare_smaller_first);
+         },
+         4,
+         {4, 7, 5, 3}},
+        {"the same CompareFn",
+         [](Queue* target, RecordingOrder*) {
+             queue_set_compare(target, recording_compare_greater_first);
+         },
+         0,
+         {7, 5, 3, 1, 0}},
+        {"a CompareDataFn",
+         [](Queue* target, RecordingOrder* data) {
+             queue_set_compare_data(target, recording_compare_with_data, data);
+         },
+         4,
+         {4, 7, 5, 3}},
+    };
+    for (const Reinstall& reinstall : reinstalls) {
+        SCOPED_TRACE(reinstall.name);
+        queue_set_compare(queue, recording_compare_greater_first);
+        queue_clear(queue);
+        for (int value : {3, 5, 7}) {
+            ASSERT_TRUE(queue_insert(queue, item_new(value)));
+        }
+        if (reinstall.inserted == 0) {
+            ASSERT_TRUE(queue_insert(queue, item_new(1)));
+        }
+        const std::vector<void*> before = queue_check_items(queue);
+        reinstall.install(queue, &order);
+        recording_log_reset();
+        std::int32_t* item = item_new(reinstall.inserted);
+        ASSERT_TRUE(queue_insert(queue, item));
+        EXPECT_TRUE(compares_walk_from_head(before, item, false));
+        EXPECT_TRUE(queue_matches(queue, reinstall.after));
+    }
+}
+
 // A new ReleaseFn replaces the old one; a null one hands items to std::free.
 TEST_F(OrderedQueueTest, ReleaseSetterReplacesAndNullUninstalls) {
     queue_fill(queue, {1, 2, 3, 4});
@@ -828,13 +992,19 @@ TEST_F(OrderedQueueTest, ReleaseSetterReplacesAndNullUninstalls) {
 // ---- Random operations against a reference model --------------------------
 
 // The reference: a vector of values, head first, changed by the rules of
-// each operation. It yields the expected step, which queue_run_step checks
-// in full (results, compare calls, releases, allocations, contents).
-QueueStep model_apply(std::vector<int>& model, QueueOp op, int value) {
+// each operation, and whether the queue is known to be in order: only
+// inserts since it last held one item or none, under one CompareFn. It
+// yields the expected step, which queue_run_step checks in full (results,
+// compare calls, releases, allocations, contents).
+QueueStep model_apply(std::vector<int>& model, bool& in_order, QueueOp op, int value) {
     QueueStep step{op, value, 0, 0, {}, {}};
+    if (model.size() <= 1) {
+        in_order = true;
+    }
     switch (op) {
         case OP_PUSH:
             model.push_back(value);
+            in_order = model.size() == 1;
             step.result = 1;
             break;
         case OP_INSERT: {
@@ -843,7 +1013,18 @@ QueueStep model_apply(std::vector<int>& model, QueueOp op, int value) {
             while (position < model.size() && model[position] > value) {
                 ++position;
             }
-            step.compares = model.empty() ? 0 : std::min(position + 1, model.size());
+            if (model.empty()) {
+                step.compares = 0;
+            } else if (in_order) {
+                // The tail, then, unless it ranks ahead, the walk up to the
+                // stop or the tail, whichever comes first.
+                step.tail_first = true;
+                step.compares = position == model.size()
+                                    ? 1
+                                    : 1 + std::min(position + 1, model.size() - 1);
+            } else {
+                step.compares = std::min(position + 1, model.size());
+            }
             model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), value);
             step.result = 1;
             break;
@@ -893,12 +1074,13 @@ constexpr int MODEL_STEPS = 4000;
 
 TEST_P(OrderedQueueModelTest, RandomOperationsMatchModel) {
     std::vector<int> model;
+    bool in_order = true;
     model_test_run(GetParam(), MODEL_STEPS, [&](std::mt19937& random) {
         const QueueOp op = model_test_draw(random, model_odds, OP_CLEAR);
         // Ten values, so that ties and erase matches are frequent.
         const int value = static_cast<int>(random() % 10);
-        queue_run_step(queue, model_apply(model, op, value), recording_compare_greater_first,
-                       recording_release);
+        queue_run_step(queue, model_apply(model, in_order, op, value),
+                       recording_compare_greater_first, recording_release);
     });
 }
 
