@@ -1,17 +1,19 @@
 // ordered_queue::queue<T, Rank>: a typed, owning C++17 facade over the C
 // interface of ordered_queue.h. Header-only and thin: every operation is one
-// call of the C function of the same name, so behaviour, costs and failure
-// results are the C interface's own.
+// call of the C function of the same name (find, a walk of the C cursor), so
+// behaviour, costs and failure results are the C interface's own.
 //
 // - Items are T objects on the heap, made with new and owned through
 //   std::unique_ptr. push and insert take an item (a std::unique_ptr<U> for
 //   any U whose pointer converts to T*); when they refuse it, the caller's
-//   unique_ptr still holds it. pop hands the head item back (null when
-//   there is none). erase compares a probe, which it never keeps and which
-//   may be a queued item itself.
-// - Rank is a stateless comparator type, called as Rank{}(first, second)
-//   with a queued item first and the new item or probe second. Its result
-//   type says what it means, and no result is ever narrowed:
+//   unique_ptr still holds it. emplace_push and emplace_insert make the item
+//   in place and delete it when it is refused. pop hands the head item back
+//   (null when there is none), front lends it. erase compares a probe, which
+//   it never keeps and which may be a queued item itself; find and contains
+//   look for an item that ranks equal to a probe.
+// - Rank is the comparator, called as rank(first, second) with a queued item
+//   first and the new item or probe second. Its result type says what it
+//   means, and no result is ever narrowed:
 //   * bool: a comparator with std::priority_queue's meaning, true when
 //     first ranks behind second; queue<int, std::less<int>> filled by insert
 //     holds the greatest at the head, std::greater<int> the least;
@@ -19,15 +21,19 @@
 //     std::weak_ordering: positive when first ranks ahead (nearer the head),
 //     zero when equal, negative when behind; only the sign counts.
 //   Any other result type does not compile. greater_first<T>, the default,
-//   ranks the greater value ahead by T's operator<. The rank is installed
-//   through a static trampoline, so each comparison costs one indirect call,
+//   ranks the greater value ahead by T's operator<. A stateless Rank (empty
+//   and default-constructible) is made afresh as Rank{} by a trampoline
+//   installed as the CompareFn, so each comparison costs one indirect call,
 //   as a hand-written CompareFn does (a bool comparator is called once more
-//   when the first call does not put first ahead).
+//   when the first call does not put first ahead). Any other Rank (a lambda
+//   with captures, any lambda in C++17, an object with a key) is handed to
+//   queue(rank), kept on the heap and installed as the comparison's data.
 // - Rank, T's destructor and T's constructors must not throw: the
-//   trampolines that the C queue calls are noexcept, so a throw there ends
-//   the program (std::terminate).
-// - Move-only. The destructor destroys the queue and deletes every item
-//   through the release trampoline installed at construction.
+//   trampolines that the C queue calls are noexcept, and so is every member,
+//   so a throw there ends the program (std::terminate).
+// - Move-only, swappable; a move or swap keeps each rank with its queue. The
+//   destructor destroys the queue and deletes every item through the
+//   release trampoline installed at construction.
 // - Nothing throws. Creation can fail for want of memory: valid() (and
 //   explicit operator bool) tell, and a queue that failed to be created, or
 //   was moved from, acts as the C null queue: every operation reports
@@ -41,6 +47,7 @@
 #include <cstdint>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -125,21 +132,21 @@ inline std::int32_t sign_of(std::weak_ordering order) noexcept {
 }
 #endif
 
-// The rank of a queued item (first) against a new item or probe (second)
+// The rank of a queued item against a new item or probe (the offered one)
 // as a CompareFn result: positive, zero or negative, never narrowed.
 template <typename T, typename Rank>
-std::int32_t rank_compare(const Rank& rank, const T& first, const T& second) noexcept {
+std::int32_t rank_compare(const Rank& rank, const T& queued, const T& offered) noexcept {
     using Result = typename rank_call<T, Rank>::result;
     if constexpr (std::is_same<Result, bool>::value) {
         // rank(a, b) is true when a ranks behind b.
-        if (rank(second, first)) {
+        if (rank(offered, queued)) {
             return 1;
         }
-        return rank(first, second) ? -1 : 0;
+        return rank(queued, offered) ? -1 : 0;
     } else if constexpr (rank_result_is_signed<Result> && sizeof(Result) <= sizeof(std::int32_t)) {
-        return static_cast<std::int32_t>(rank(first, second));  // widened, never narrowed
+        return static_cast<std::int32_t>(rank(queued, offered));  // widened, never narrowed
     } else {
-        return sign_of(rank(first, second));
+        return sign_of(rank(queued, offered));
     }
 }
 
@@ -154,10 +161,26 @@ struct queue_destroyer {
     }
 };
 
+// A Rank that is empty and default-constructible is made afresh for each
+// comparison and stored nowhere; any other is kept on the heap, at an
+// address that moves and swaps of the facade leave alone, since the C queue
+// holds it as its comparison's data.
+template <typename Rank>
+constexpr bool rank_is_stateless =
+    std::is_empty<Rank>::value&& std::is_default_constructible<Rank>::value;
+
+template <typename Rank, bool Stateless = rank_is_stateless<Rank>>
+struct rank_store {
+    std::unique_ptr<Rank> kept_rank;
+};
+
+template <typename Rank>
+struct rank_store<Rank, true> {};
+
 }  // namespace detail
 
 template <typename T, typename Rank = greater_first<T>>
-class queue {
+class queue : private detail::rank_store<Rank> {
     static_assert(detail::rank_call<T, Rank>::callable,
                   "ordered_queue::queue: Rank must be callable as rank(first, second) on two "
                   "const T& through a const Rank");
@@ -166,17 +189,18 @@ class queue {
                   "first ranks behind second), a signed integer, std::strong_ordering or "
                   "std::weak_ordering (ranked by its sign); floating-point, unsigned, pointer "
                   "and std::partial_ordering results are not accepted");
-    static_assert(std::is_default_constructible<Rank>::value,
-                  "ordered_queue::queue: Rank is not default-constructible, and the queue ranks "
-                  "with Rank{}; in C++17 no lambda's type is default-constructible: use a named "
-                  "comparator type, or C++20, where a captureless lambda's type is");
-    static_assert(std::is_empty<Rank>::value,
-                  "ordered_queue::queue: Rank must be stateless (an empty type), since the queue "
-                  "ranks with Rank{}");
+    static_assert(std::is_move_constructible<Rank>::value,
+                  "ordered_queue::queue: Rank must be move-constructible");
+
+    static constexpr bool stateless_rank = detail::rank_is_stateless<Rank>;
 
    public:
     using value_type = T;
-    using size_type = std::int32_t;
+    using rank_type = Rank;
+    // The standard containers' size type, so that sizes compare and count
+    // with std::size_t without a cast or a sign warning; the C queue's count
+    // is never negative, so size() converts it exactly.
+    using size_type = std::size_t;
 
     // Walks the C cursor; lends the items, as queue_node_item does.
     class const_iterator {
@@ -220,12 +244,24 @@ class queue {
     };
     using iterator = const_iterator;
 
-    // An empty queue with both trampolines installed; check valid(). The
-    // moves (which leave the source a null queue) and the destructor come
-    // from the owning pointer.
+    // An empty queue that ranks with Rank{}; check valid(). The moves (which
+    // leave the source a null queue, and keep the rank with its queue) and
+    // the destructor come from the owning pointers.
     queue() noexcept : raw_(::queue_create()) {
-        ::queue_set_compare(raw_.get(), &compare_items);
-        ::queue_set_release(raw_.get(), &release_item);
+        static_assert(std::is_default_constructible<Rank>::value,
+                      "ordered_queue::queue: queue() makes its Rank as Rank{}, and this Rank is "
+                      "not default-constructible: hand one to queue(rank); in C++17 no lambda's "
+                      "type is default-constructible, in C++20 a captureless lambda's is");
+        if constexpr (std::is_default_constructible<Rank>::value) {
+            install(Rank{});
+        }
+    }
+    // An empty queue that ranks with `rank`, a comparator object that may
+    // hold state (a lambda with captures, a key chosen at run time). Such a
+    // rank is moved to the heap, so creation fails, and valid() is false,
+    // when there is no memory for it either.
+    explicit queue(Rank rank) noexcept : raw_(::queue_create()) {
+        install(std::move(rank));
     }
 
     // False when creation failed or the queue was moved from.
@@ -256,6 +292,18 @@ class queue {
     bool insert(std::unique_ptr<U>&& item) noexcept {
         return adopt(::queue_insert(raw_.get(), as_item(item)), item);
     }
+    // A T made in place from args, then pushed or inserted. False when the
+    // queue refuses it or there is no memory for it (new(std::nothrow)); the
+    // item is then deleted at once, so nothing leaks. A T that has no such
+    // constructor is made by brace initialisation (an aggregate).
+    template <typename... Args>
+    bool emplace_push(Args&&... args) noexcept {
+        return valid() && push(make_item(std::forward<Args>(args)...));
+    }
+    template <typename... Args>
+    bool emplace_insert(Args&&... args) noexcept {
+        return valid() && insert(make_item(std::forward<Args>(args)...));
+    }
     // The head item, now the caller's; null when the queue is empty.
     std::unique_ptr<T> pop() noexcept {
         return std::unique_ptr<T>(static_cast<T*>(::queue_pop(raw_.get())));
@@ -269,8 +317,36 @@ class queue {
     void clear() noexcept {
         ::queue_clear(raw_.get());
     }
+    // The head item, lent (pop takes it); null when the queue is empty.
+    [[nodiscard]] const T* front() const noexcept {
+        return static_cast<const T*>(::queue_node_item(::queue_first(raw_.get())));
+    }
+    // The first item, from the head, that ranks equal to the probe (as erase
+    // would delete it), or end(); one pass over the C cursor.
+    [[nodiscard]] const_iterator find(const T& probe) const noexcept {
+        const_iterator position = begin();
+        for (; position != end(); ++position) {
+            if (detail::rank_compare(rank(), *position, probe) == 0) {
+                break;
+            }
+        }
+        return position;
+    }
+    [[nodiscard]] bool contains(const T& probe) const noexcept {
+        return find(probe) != end();
+    }
+    // Exchanges the queues, each with its items and its rank.
+    void swap(queue& other) noexcept {
+        raw_.swap(other.raw_);
+        if constexpr (!stateless_rank) {
+            this->kept_rank.swap(other.kept_rank);
+        }
+    }
+    friend void swap(queue& first, queue& second) noexcept {
+        first.swap(second);
+    }
     [[nodiscard]] size_type size() const noexcept {
-        return ::queue_size(raw_.get());
+        return static_cast<size_type>(::queue_size(raw_.get()));
     }
     [[nodiscard]] bool empty() const noexcept {
         return ::queue_size(raw_.get()) == 0;
@@ -290,9 +366,44 @@ class queue {
     }
 
    private:
+    // Installs the trampolines, and keeps a rank with state where the C
+    // queue's comparison data can reach it; without memory for that the
+    // facade becomes a null queue.
+    void install(Rank&& rank_object) noexcept {
+        if constexpr (stateless_rank) {
+            static_cast<void>(rank_object);
+            ::queue_set_compare(raw_.get(), &compare_items);
+        } else {
+            if (raw_ == nullptr) {
+                return;
+            }
+            this->kept_rank.reset(new (std::nothrow) Rank(std::move(rank_object)));
+            if (this->kept_rank == nullptr) {
+                raw_.reset();
+                return;
+            }
+            ::queue_set_compare_data(raw_.get(), &compare_items_with, this->kept_rank.get());
+        }
+        ::queue_set_release(raw_.get(), &release_item);
+    }
+    // The rank to compare with: made afresh, or the kept one (present
+    // whenever the queue holds an item).
+    [[nodiscard]] decltype(auto) rank() const noexcept {
+        if constexpr (stateless_rank) {
+            return Rank{};
+        } else {
+            return static_cast<const Rank&>(*this->kept_rank);
+        }
+    }
+
     // The queue calls these with items that are all T objects made by new.
     static std::int32_t compare_items(const void* first, const void* second) noexcept {
         return detail::rank_compare(Rank{}, *static_cast<const T*>(first),
+                                    *static_cast<const T*>(second));
+    }
+    static std::int32_t compare_items_with(const void* first, const void* second,
+                                           void* rank) noexcept {
+        return detail::rank_compare(*static_cast<const Rank*>(rank), *static_cast<const T*>(first),
                                     *static_cast<const T*>(second));
     }
     static void release_item(void* item) noexcept {
@@ -305,6 +416,14 @@ class queue {
                       "ordered_queue::queue: an item of a type derived from T is deleted "
                       "through T*, so T needs a virtual destructor");
         return item.get();
+    }
+    template <typename... Args>
+    static std::unique_ptr<T> make_item(Args&&... args) noexcept {
+        if constexpr (std::is_constructible<T, Args...>::value) {
+            return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+        } else {
+            return std::unique_ptr<T>(new (std::nothrow) T{std::forward<Args>(args)...});
+        }
     }
     // Hands the item over to the queue when the C call accepted it.
     template <typename U>

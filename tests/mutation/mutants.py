@@ -66,6 +66,12 @@ MUTANTS = [
            "        if (second < first) {\n            return 1;",
            "        if (second < first) {\n            return -1;",
            "the default ranks the greater value ahead"),
+    mutant("facade-bool-rank-reversed", "queue/ordered_queue.hpp",
+           "        if (rank(offered, queued)) {", "        if (rank(queued, offered)) {",
+           "a bool Rank means what it means to std::priority_queue"),
+    mutant("facade-swap-keeps-rank", "queue/ordered_queue.hpp",
+           "            this->kept_rank.swap(other.kept_rank);", "            static_cast<void>(other);",
+           "a swap keeps each rank with its queue"),
 
     # The integer queue.
     mutant("int-insert-equal-first", "int_queue/int_queue.cpp",
