@@ -67,15 +67,17 @@ if ((tidy_failed)); then
     drop_counts <"$build/build.log"
 fi
 # The install test's consumer stands outside the build; it sees the headers
-# as an installed tree would.
+# as an installed tree would, the version headers written by the build
+# beside them, and the version the install test tells it to expect.
 # The C consumer is analysed as C11.
+consumer_flags=(-I. -I"$build/generated" '-DQUEUE_EXPECTED_VERSION="0"')
 consumers=(tests/install/consumer/*.cpp tests/install/c_consumer/*.c)
 for consumer in tests/install/consumer/*.cpp; do
-    clang-tidy --quiet --warnings-as-errors='*' "$consumer" -- -std=c++17 -I. 2>&1 |
+    clang-tidy --quiet --warnings-as-errors='*' "$consumer" -- -std=c++17 "${consumer_flags[@]}" 2>&1 |
         drop_counts || tidy_failed=1
 done
 for consumer in tests/install/c_consumer/*.c; do
-    clang-tidy --quiet --warnings-as-errors='*' "$consumer" -- -std=c11 -I. 2>&1 |
+    clang-tidy --quiet --warnings-as-errors='*' "$consumer" -- -std=c11 "${consumer_flags[@]}" 2>&1 |
         drop_counts || tidy_failed=1
 done
 if ((tidy_failed)); then

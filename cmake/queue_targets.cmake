@@ -4,7 +4,7 @@
 include_guard(GLOBAL)
 include(GNUInstallDirs)
 
-# queue_add_library(NAME SOURCES source... HEADERS header...)
+# queue_add_library(NAME EXPORTS pattern SOURCES source... HEADERS header...)
 #
 # Defines the library NAME from its sources, with the project's warnings and
 # hidden symbols: only the declarations that the headers mark for export are
@@ -13,12 +13,23 @@ include(GNUInstallDirs)
 # (and the tests' allocation wrapper sees every malloc of the library). The
 # installed variant follows BUILD_SHARED_LIBS: the static NAME itself, or a
 # shared NAME_shared of the same sources, built as libNAME.so with the
-# project's version and its major number as SOVERSION. Either is installed
-# and exported as ordered_queue::NAME. The headers go to the include folder
-# of the same name as the library's source folder (include/queue/ for
-# queue/), the path that the code includes them by.
+# project's version and its major number as SOVERSION, whose symbols
+# matching the EXPORTS pattern carry the version node <NAME>_<major>
+# (ORDERED_QUEUE_2) and whose others are local. Either is installed and
+# exported as ordered_queue::NAME. The headers go to the include folder of
+# the same name as the library's source folder (include/queue/ for queue/),
+# the path that the code includes them by, with NAME_version.h, which the
+# build writes there from the project version. With QUEUE_STATIC_HIDDEN the
+# static archive's operations are hidden too (its <NAME>_API macro empty).
 function(queue_add_library name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;HEADERS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "EXPORTS" "SOURCES;HEADERS")
+  string(TOUPPER ${name} QUEUE_PREFIX)
+  set(QUEUE_LIBRARY ${name})
+  set(QUEUE_EXPORTS ${arg_EXPORTS})
+  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  set(generated ${PROJECT_BINARY_DIR}/generated)
+  set(version_header ${generated}/${folder}/${name}_version.h)
+  configure_file(${PROJECT_SOURCE_DIR}/cmake/queue_version.h.in ${version_header} @ONLY)
   set(variants ${name})
   set(installed ${name})
   if(BUILD_SHARED_LIBS)
@@ -27,11 +38,19 @@ function(queue_add_library name)
     add_library(${installed} SHARED ${arg_SOURCES})
     set_target_properties(${installed} PROPERTIES OUTPUT_NAME ${name} EXPORT_NAME ${name}
                           VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+    set(symbol_map ${CMAKE_CURRENT_BINARY_DIR}/${name}.map)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/queue_symbols.map.in ${symbol_map} @ONLY)
+    target_link_options(${installed} PRIVATE -Wl,--version-script=${symbol_map})
+    set_target_properties(${installed} PROPERTIES LINK_DEPENDS ${symbol_map})
   endif()
   add_library(${name} STATIC ${arg_SOURCES})
+  if(QUEUE_STATIC_HIDDEN)
+    target_compile_definitions(${name} PRIVATE ${QUEUE_PREFIX}_API=)
+  endif()
   foreach(variant IN LISTS variants)
     target_include_directories(${variant} PUBLIC
-      $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+      $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}> $<BUILD_INTERFACE:${generated}>
+      $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
     target_link_libraries(${variant} PRIVATE $<BUILD_INTERFACE:project_warnings>)
     set_target_properties(${variant} PROPERTIES CXX_VISIBILITY_PRESET hidden
                           VISIBILITY_INLINES_HIDDEN ON)
@@ -41,8 +60,7 @@ function(queue_add_library name)
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
           LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
           RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  install(FILES ${arg_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
+  install(FILES ${arg_HEADERS} ${version_header} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/${folder})
 endfunction()
 
 # queue_add_program(NAME SOURCES source... [LIBRARIES library...]

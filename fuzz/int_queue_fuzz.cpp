@@ -27,8 +27,8 @@ enum IntOp {
     INT_OP_COUNT,
 };
 
-constexpr const char* kIntOpNames[INT_OP_COUNT] = {"push", "insert", "pop",   "erase",
-                                                   "item_at", "size", "clear", "insert_run"};
+constexpr const char* kIntOpNames[INT_OP_COUNT] = {"push",    "insert", "pop",   "erase",
+                                                   "item_at", "size",   "clear", "insert_run"};
 
 struct IntModel {
     std::vector<std::int32_t> values;  // head first

@@ -2,10 +2,6 @@
 
 #include <cstdlib>
 
-#ifdef INT_QUEUE_TEST_HOOK
-#include "tests/support/int_queue_hook.h"
-#endif
-
 struct IntNode {
     std::int32_t value;  // never negative
     IntNode* next;       // null on the last node
@@ -175,12 +171,6 @@ std::int32_t int_queue_node_value(const IntNode* node) {
     return node != nullptr ? node->value : -1;
 }
 
-#ifdef INT_QUEUE_TEST_HOOK
-void int_queue_test_set_count(std::int32_t count) {
-    queue_state.count = count;
-}
-#endif
-
 std::int32_t int_queue_size() {
     return queue_state.count;
 }
@@ -195,4 +185,8 @@ void int_queue_clear() {
     queue_state.head = nullptr;
     queue_state.tail = nullptr;
     queue_state.count = 0;
+}
+
+const char* int_queue_version() {
+    return INT_QUEUE_VERSION_STRING;
 }

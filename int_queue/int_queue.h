@@ -8,11 +8,25 @@
 // value": none is ever stored, and the operations that hand out a value
 // answer -1 when they have none. The single instance is empty at program
 // start by static zero initialisation and needs no set-up; nothing here
-// prints or exits.
+// prints or exits, and nothing sets errno itself: when an allocation fails,
+// errno is left as the allocator set it.
+//
+// One queue per process image: the instance lives in the library's own
+// data. A program and the shared objects it loads share one queue when they
+// reach one copy of the library (the shared library, or one static copy
+// whose symbols the others' references bind to, as ELF interposition does
+// for objects loaded globally). Two shared objects that each link the
+// static archive and are loaded with dlopen(RTLD_LOCAL), or built with the
+// archive's symbols hidden, each hold their own queue.
+//
+// Threads: the queue is process-wide and unguarded. Use it from one thread
+// only (or serialise every call yourself), and not from a signal handler.
 //
 // Like ordered_queue.h, the header is C11 and C++17 alike, every operation
 // has C linkage, and only what is marked INT_QUEUE_API is exported from the
-// shared library.
+// shared library; define INT_QUEUE_API before including this header to mark
+// them otherwise (QUEUE_STATIC_HIDDEN builds the static archive with it
+// empty).
 #ifndef INT_QUEUE_H
 #define INT_QUEUE_H
 
@@ -25,10 +39,16 @@
 #include <stdbool.h>
 #endif
 
+// INT_QUEUE_VERSION_MAJOR, _MINOR, _PATCH and _STRING ("2.0.0"), the
+// version of this header; int_queue_version() gives the library's.
+#include "int_queue/int_queue_version.h"
+
+#ifndef INT_QUEUE_API
 #if defined(__GNUC__) || defined(__clang__)
 #define INT_QUEUE_API __attribute__((visibility("default")))
 #else
 #define INT_QUEUE_API
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -49,7 +69,11 @@ INT_QUEUE_API bool int_queue_push(int32_t value);
 
 // Links the value in front of the first stored value that is less than or
 // equal to it, so equal values pop newest first. 0 for a negative value, no
-// memory, or a count already at INT32_MAX; then unchanged.
+// memory, or a count already at INT32_MAX; then unchanged. O(1) when the
+// value is less than the tail's and the queue is known to be in order: it
+// holds one value, or every value since then came in by insert (pop, erase
+// and clear keep that; a push into a non-empty queue ends it). Otherwise a
+// scan from the head, O(n).
 INT_QUEUE_API bool int_queue_insert(int32_t value);
 
 // Removes the head and returns its value; -1 when the queue is empty.
@@ -64,7 +88,7 @@ INT_QUEUE_API bool int_queue_erase(int32_t value);
 INT_QUEUE_API int32_t int_queue_item_at(int32_t index);
 
 // Traversal in one pass, head to tail:
-//     for (const IntNode* node = int_queue_first(); node != nullptr;
+//     for (const IntNode* node = int_queue_first(); node != NULL;
 //          node = int_queue_next(node)) { use(int_queue_node_value(node)); }
 // Each step costs O(1); a cursor stays valid until the queue is changed, so
 // nothing may push, insert, pop, erase or clear while a traversal is under way.
@@ -83,6 +107,10 @@ INT_QUEUE_API int32_t int_queue_size(void);
 
 // Releases every node; the queue is as at program start and stays usable.
 INT_QUEUE_API void int_queue_clear(void);
+
+// The version the library was built as, "2.0.0" for example: compare it
+// with INT_QUEUE_VERSION_STRING to see that header and library match.
+INT_QUEUE_API const char* int_queue_version(void);
 
 // NOLINTEND(modernize-use-using, modernize-redundant-void-arg)
 

@@ -1,61 +1,60 @@
 #!/bin/bash
-# Compiles and runs the example of a manual page exactly as the page prints
-# it, and compares what it writes with the output the page shows.
-#   check_example.sh PAGE SUFFIX COMPILER [FLAG...] -- [LIBRARY...]
-# The example is the first .EX block of the EXAMPLES section; the output is
-# the .EX block that follows the line "It prints:". The source is written as
-# example.SUFFIX and built by
-#   COMPILER FLAG... example.SUFFIX -o example LIBRARY...
-# Anything the compiler or linker says fails the check, so -Werror is not
-# even needed for a warning to count.
+# Compiles and runs the example of a section-3 page exactly as printed.
+#   check_example.sh [--std=STANDARD] PAGE CC [ARG...]
+# The first .EX block after .SH EXAMPLES is the program, the second what it
+# prints. The program is compiled with CC and the ARGs (include folders,
+# libraries, sanitizer flags) as strict C11, or as STANDARD (c++17 for a C++
+# page, with a C++ compiler as CC), run, and its standard output compared
+# with the page; it must exit 0 and write nothing to standard error. Only the
+# escapes the examples use are undone (\- \e \(aq \(dq \&); any other one
+# fails, so that the text compiled is the text a reader sees.
 set -euo pipefail
-page=$1
-suffix=$2
-shift 2
-command=()
-while (($#)) && [[ $1 != -- ]]; do
-    command+=("$1")
+standard=c11
+if [[ $1 == --std=* ]]; then
+    standard=${1#--std=}
     shift
-done
-libraries=("${@:2}")
+fi
+suffix=c
+if [[ $standard == c++* ]]; then
+    suffix=cpp
+fi
+page=$1 cc=$2
+shift 2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The roff escapes that a page's examples use, undone; \e last, since it
-# makes the backslashes that the others start with.
-unescape() { sed -e 's/\\-/-/g' -e 's/\\&//g' -e "s/\\\\(aq/'/g" -e 's/\\e/\\/g'; }
-# The lines of the nth .EX block after the first line that matches start,
-# within the EXAMPLES section.
+# block N: the lines of the Nth .EX block of EXAMPLES.
 block() {
-    awk -v start="$1" -v wanted="$2" '
+    awk -v wanted="$1" '
         /^\.SH / { in_examples = ($0 == ".SH EXAMPLES") }
-        !in_examples { next }
-        !started && $0 ~ start { started = 1 }
-        !started { next }
-        /^\.EX$/ { count++; inside = (count == wanted); next }
-        /^\.EE$/ { inside = 0; next }
-        inside { print }
-    ' "$page" | unescape
+        in_examples && /^\.EX$/ { count += 1; inside = 1; next }
+        in_examples && /^\.EE$/ { inside = 0; next }
+        inside && count == wanted { print }
+    ' "$page"
 }
+unescape() {
+    if grep -n '\\' "$1" | grep -vE '^[0-9]+:([^\\]|\\-|\\e|\\\(aq|\\\(dq|\\&)*$' >&2; then
+        echo "$page: an escape other than \\- \\e \\(aq \\(dq \\& in the example" >&2
+        exit 1
+    fi
+    sed -e 's/\\-/-/g' -e 's/\\(aq/'"'"'/g' -e 's/\\(dq/"/g' -e 's/\\&//g' -e 's/\\e/\\/g' "$1"
+}
+block 1 >"$work/raw.$suffix"
+block 2 >"$work/raw.out"
+if [[ ! -s $work/raw.$suffix || ! -s $work/raw.out ]]; then
+    echo "$page: EXAMPLES lacks the program or its output"
+    exit 1
+fi
+unescape "$work/raw.$suffix" >"$work/example.$suffix"
+unescape "$work/raw.out" >"$work/expected"
 
-block '^\.SH EXAMPLES$' 1 >"$work/example.$suffix"
-block '^It prints:$' 1 >"$work/expected"
-if [[ ! -s $work/example.$suffix || ! -s $work/expected ]]; then
-    echo "$page: no example, or no output after \"It prints:\", in EXAMPLES"
+"$cc" -std="$standard" -Wall -Wextra -Wpedantic -Werror "$work/example.$suffix" "$@" -o "$work/example"
+status=0
+"$work/example" >"$work/actual" 2>"$work/err" || status=$?
+if ((status != 0)) || [[ -s $work/err ]] || ! cmp -s "$work/expected" "$work/actual"; then
+    echo "$page: the example exits $status; expected output, then actual:"
+    diff "$work/expected" "$work/actual" || true
+    cat "$work/err"
     exit 1
 fi
-# The compiler runs in the work folder, so that what it says names the
-# example as the page's reader would save it.
-if ! (cd "$work" && "${command[@]}" "example.$suffix" -o example "${libraries[@]}") \
-    >"$work/build" 2>&1 ||
-    [[ -s $work/build ]]; then
-    echo "$page: the example does not build cleanly:"
-    cat "$work/build"
-    exit 1
-fi
-"$work/example" >"$work/actual"
-if ! diff -u "$work/expected" "$work/actual"; then
-    echo "$page: the example prints other lines than the page shows"
-    exit 1
-fi
-echo "$(basename "$page"): the example builds cleanly and prints the $(wc -l <"$work/expected") lines shown"
+echo "$(basename "$page"): the example compiles as $standard with $(basename "$cc") and prints what the page shows"

@@ -276,3 +276,7 @@ void queue_set_release(Queue* queue, ReleaseFn release) {
         queue->release = release;
     }
 }
+
+const char* queue_version() {
+    return ORDERED_QUEUE_VERSION_STRING;
+}

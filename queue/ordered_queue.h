@@ -5,20 +5,36 @@
 // by the owner. Appending goes through the kept tail pointer and the size is
 // a kept count, so push, pop and size cost O(1); insert, erase and item_at
 // walk from the head, O(n), because a singly linked list has no index and
-// needs only one pointer of overhead per node. An insert that belongs at
-// the tail of a queue known to be in order costs O(1) (see queue_insert). Visiting every item goes
-// through the cursor (queue_first, queue_next), O(1) a step, never through
-// item_at, which would cost O(n^2) for the whole queue.
+// needs only one pointer of overhead per node; an insert that belongs at
+// the tail of a queue known to be in order costs O(1) (see queue_insert).
+// Visiting every item goes through the cursor (queue_first, queue_next),
+// O(1) a step, never through item_at, which would cost O(n^2) for the whole
+// queue.
 //
 // Ownership moves with the item: an item that push or insert accepts belongs
 // to the queue until pop hands it back or erase/clear releases it. A refused
 // item stays with the caller. Every operation accepts a null queue pointer
 // and then changes nothing and reports failure or emptiness, so a program can
-// carry on after queue_create failed. Nothing here prints or exits.
+// carry on after queue_create failed. Nothing here prints or exits, and
+// nothing sets errno itself: when an allocation fails, errno is left as the
+// allocator set it.
+//
+// Callbacks (CompareFn, CompareDataFn, ReleaseFn) run inside the operation
+// that calls them and must return to it: they must not throw, longjmp out
+// of it, or operate on the queue that called them. The queue is then in
+// the middle of a change.
+//
+// Threads: no operation takes a lock. Each queue is to be used from one
+// thread at a time; distinct queues are independent and may be used from
+// different threads at once.
 //
 // The header is C11 and C++17 alike: every operation has C linkage, so the
 // library serves C callers and foreign-function interfaces as well as C++.
-// Only what is marked ORDERED_QUEUE_API is exported from the shared library.
+// Only what is marked ORDERED_QUEUE_API is exported from the shared library;
+// define ORDERED_QUEUE_API before including this header to mark them
+// otherwise (the build's QUEUE_STATIC_HIDDEN option builds the static
+// archive with it empty, so that a shared object that embeds the archive
+// does not export the queue).
 #ifndef ORDERED_QUEUE_H
 #define ORDERED_QUEUE_H
 
@@ -31,10 +47,16 @@
 #include <stdbool.h>
 #endif
 
+// ORDERED_QUEUE_VERSION_MAJOR, _MINOR, _PATCH and _STRING ("2.0.0"), the
+// version of this header; queue_version() gives the library's.
+#include "queue/ordered_queue_version.h"
+
+#ifndef ORDERED_QUEUE_API
 #if defined(__GNUC__) || defined(__clang__)
 #define ORDERED_QUEUE_API __attribute__((visibility("default")))
 #else
 #define ORDERED_QUEUE_API
+#endif
 #endif
 
 #ifdef __cplusplus
@@ -135,7 +157,7 @@ ORDERED_QUEUE_API bool queue_erase(Queue* queue, const void* probe);
 ORDERED_QUEUE_API void* queue_item_at(const Queue* queue, int32_t position);
 
 // Traversal in one pass, head to tail:
-//     for (const QueueNode* node = queue_first(queue); node != nullptr;
+//     for (const QueueNode* node = queue_first(queue); node != NULL;
 //          node = queue_next(node)) { use(queue_node_item(node)); }
 // Items are lent, as by queue_item_at. Each step costs O(1); a cursor stays
 // valid until the queue is changed, so nothing may push, insert, pop, erase
@@ -161,6 +183,10 @@ ORDERED_QUEUE_API void queue_set_compare(Queue* queue, CompareFn compare);
 // never reads or frees data. A null compare uninstalls and drops data.
 ORDERED_QUEUE_API void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data);
 ORDERED_QUEUE_API void queue_set_release(Queue* queue, ReleaseFn release);
+
+// The version the library was built as, "2.0.0" for example: compare it
+// with ORDERED_QUEUE_VERSION_STRING to see that header and library match.
+ORDERED_QUEUE_API const char* queue_version(void);
 
 // NOLINTEND(modernize-use-using, modernize-redundant-void-arg)
 

@@ -59,7 +59,8 @@ expect_files() {
 mapfile -t programs <"$build/queue_programs.txt"
 mapfile -t pages <"$build/man/installed_pages.txt"
 expect_files bin "${programs[@]}"
-expect_files include int_queue/int_queue.h queue/ordered_queue.h queue/ordered_queue.hpp
+expect_files include int_queue/int_queue.h int_queue/int_queue_version.h queue/ordered_queue.h \
+    queue/ordered_queue.hpp queue/ordered_queue_version.h
 expect_files share/man "${pages[@]}"
 config_lower=$(tr '[:upper:]' '[:lower:]' <<<"$config")
 libraries=()
@@ -85,7 +86,10 @@ documented() {
 for library in ordered_queue int_queue; do
     if [[ $variant == shared ]]; then
         file=$prefix/$libdir/lib$library.so.$major
-        defined=$(nm -D --defined-only "$file" | awk '{print $3}' | LC_ALL=C sort)
+        # Without the version node (an absolute symbol) and the @@ of each
+        # symbol's version, which tests/abi checks.
+        defined=$(nm -D --defined-only "$file" | awk '$2 != "A" {sub(/@.*/, "", $3); print $3}' |
+            LC_ALL=C sort)
     else
         file=$prefix/$libdir/lib$library.a
         defined=$(nm -g --defined-only "$file" | awk 'NF == 3 {print $3}' | LC_ALL=C sort)
@@ -133,7 +137,8 @@ run_consumer() {
 # version, and the C++ consumers (C interface and facade) build and run.
 quiet "$cmake" -S "$tests/consumer" -B "$work/cmake" -G "$generator" \
     -DCMAKE_BUILD_TYPE="$config" -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_CXX_FLAGS="$cxx_flags" \
-    -DCMAKE_PREFIX_PATH="$prefix" -DQUEUE_CONSUMER_WANTS="$major.0"
+    -DCMAKE_PREFIX_PATH="$prefix" -DQUEUE_CONSUMER_WANTS="$major.0" \
+    -DQUEUE_EXPECTED_VERSION="$version"
 found=$(sed -n 's/^ordered_queue_DIR:PATH=//p' "$work/cmake/CMakeCache.txt")
 if [[ $found != "$prefix/$libdir/cmake/ordered_queue" ]]; then
     echo "find_package found the package in '$found', not in the scratch prefix"
@@ -148,7 +153,7 @@ done
 # The same from a project that enables C alone.
 quiet "$cmake" -S "$tests/c_consumer" -B "$work/cmake-c" -G "$generator" \
     -DCMAKE_BUILD_TYPE="$config" -DCMAKE_C_COMPILER="$cc" -DCMAKE_C_FLAGS="$c_flags" \
-    -DCMAKE_PREFIX_PATH="$prefix"
+    -DCMAKE_PREFIX_PATH="$prefix" -DQUEUE_EXPECTED_VERSION="$version"
 quiet "$cmake" --build "$work/cmake-c" --config "$config"
 run_consumer "$(find "$work/cmake-c" -type f -name queue_c_consumer -perm -u+x | head -n 1)" \
     "find_package C consumer"
@@ -176,6 +181,7 @@ if ! command -v pkg-config >/dev/null; then
 fi
 export PKG_CONFIG_PATH=$prefix/$libdir/pkgconfig
 read -ra pc_flags <<<"$(pkg-config --cflags --libs ordered_queue int_queue)"
+pc_flags+=("-DQUEUE_EXPECTED_VERSION=\"$version\"")
 read -ra user_cxx_flags <<<"$cxx_flags"
 read -ra user_c_flags <<<"$c_flags"
 quiet "$cxx" "${user_cxx_flags[@]}" -std=c++17 -Wall -Wextra -Wpedantic -Werror \

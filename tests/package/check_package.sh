@@ -56,6 +56,7 @@ mapfile -t pages <"$build/man/installed_pages.txt"
 
 # Each kind of file, by name.
 expected=(include/queue/ordered_queue.h include/int_queue/int_queue.h
+          include/queue/ordered_queue_version.h include/int_queue/int_queue_version.h
           "$libdir/libordered_queue.a" "$libdir/libint_queue.a"
           "$libdir/cmake/ordered_queue/ordered_queue-config.cmake"
           "$libdir/cmake/ordered_queue/ordered_queue-config-version.cmake"

@@ -1,6 +1,6 @@
-// A seam into the process-wide integer queue for the unit tests only: the
-// tests compile int_queue.cpp a second time with INT_QUEUE_TEST_HOOK defined,
-// and the shipped library carries no such function.
+// A seam into the process-wide integer queue for the unit tests only:
+// int_queue_hooked.cpp compiles int_queue.cpp a second time with this
+// function added, and the shipped library carries no such function.
 #ifndef TESTS_SUPPORT_INT_QUEUE_HOOK_H
 #define TESTS_SUPPORT_INT_QUEUE_HOOK_H
 

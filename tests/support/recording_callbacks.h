@@ -1,8 +1,9 @@
 // Recording callbacks for the ordered queue, shared by its unit tests and
 // its fuzz target: each CompareFn and ReleaseFn below appends its call to
 // one log, so that a test can check the order, the arguments and the number
-// of calls as well as the results. The callbacks take no context, hence the
-// one process-wide log, which each test or input starts by resetting.
+// of calls as well as the results. A CompareFn and a ReleaseFn take no
+// context, hence the one process-wide log, which each test or input starts
+// by resetting.
 //
 // The items are std::malloc'ed and begin with their std::int32_t value (an
 // int, or a record whose first member is the value); the ReleaseFns free

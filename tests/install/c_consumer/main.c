@@ -4,6 +4,11 @@
 #include <queue/ordered_queue.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
+
+#ifndef QUEUE_EXPECTED_VERSION
+#error "QUEUE_EXPECTED_VERSION must hold the version of the installed project"
+#endif
 
 static int released_items = 0;
 
@@ -104,8 +109,26 @@ static bool int_queue_works(void) {
     return ok;
 }
 
+/* Prints the header's and the library's version of one library; both must
+ * be the installed project's. */
+static bool version_matches(const char* library, const char* header, const char* built_as) {
+    (void)printf("%s: header %s, library %s\n", library, header, built_as);
+    const bool ok = strcmp(header, QUEUE_EXPECTED_VERSION) == 0 &&
+                    strcmp(built_as, QUEUE_EXPECTED_VERSION) == 0;
+    if (!ok) {
+        (void)fprintf(stderr, "queue_c_consumer: %s is not version %s\n", library,
+                      QUEUE_EXPECTED_VERSION);
+    }
+    return ok;
+}
+
 int main(void) {
+    const bool ordered_version_ok = version_matches("ordered_queue", ORDERED_QUEUE_VERSION_STRING,
+                                                    queue_version());
+    const bool int_version_ok = version_matches("int_queue", INT_QUEUE_VERSION_STRING,
+                                                int_queue_version());
+    const bool versions_ok = ordered_version_ok && int_version_ok;
     const bool ordered_ok = ordered_queue_works();
     const bool int_ok = int_queue_works();
-    return ordered_ok && int_ok ? EXIT_SUCCESS : EXIT_FAILURE;
+    return versions_ok && ordered_ok && int_ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -6,6 +6,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#ifndef QUEUE_EXPECTED_VERSION
+#error "QUEUE_EXPECTED_VERSION must hold the version of the installed project"
+#endif
 
 namespace {
 
@@ -91,10 +96,28 @@ bool int_queue_works() {
     return ok;
 }
 
+// Prints the header's and the library's version of one library; both must
+// be the installed project's.
+bool version_matches(const char* library, const char* header, const char* built_as) {
+    (void)std::printf("%s: header %s, library %s\n", library, header, built_as);
+    const bool ok = std::strcmp(header, QUEUE_EXPECTED_VERSION) == 0 &&
+                    std::strcmp(built_as, QUEUE_EXPECTED_VERSION) == 0;
+    if (!ok) {
+        (void)std::fprintf(stderr, "queue_consumer: %s is not version %s\n", library,
+                           QUEUE_EXPECTED_VERSION);
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main() {
+    const bool ordered_version_ok = version_matches("ordered_queue", ORDERED_QUEUE_VERSION_STRING,
+                                                    queue_version());
+    const bool int_version_ok = version_matches("int_queue", INT_QUEUE_VERSION_STRING,
+                                                int_queue_version());
+    const bool versions_ok = ordered_version_ok && int_version_ok;
     const bool ordered_ok = ordered_queue_works();
     const bool int_ok = int_queue_works();
-    return ordered_ok && int_ok ? EXIT_SUCCESS : EXIT_FAILURE;
+    return versions_ok && ordered_ok && int_ok ? EXIT_SUCCESS : EXIT_FAILURE;
 }
