@@ -95,9 +95,9 @@ struct rank_call<T, Rank,
 // Signed integers count by their sign. The character types are left out:
 // whether they are signed differs between platforms.
 template <typename Result>
-constexpr bool rank_result_is_signed =
-    std::is_integral<Result>::value&& std::is_signed<Result>::value &&
-    !std::is_same<Result, char>::value && !std::is_same<Result, wchar_t>::value;
+constexpr bool rank_result_is_signed = std::conjunction_v<
+    std::is_integral<Result>, std::is_signed<Result>, std::negation<std::is_same<Result, char>>,
+    std::negation<std::is_same<Result, wchar_t>>>;
 
 #ifdef ORDERED_QUEUE_HAS_ORDERINGS
 template <typename Result>
@@ -164,10 +164,11 @@ struct queue_destroyer {
 // A Rank that is empty and default-constructible is made afresh for each
 // comparison and stored nowhere; any other is kept on the heap, at an
 // address that moves and swaps of the facade leave alone, since the C queue
-// holds it as its comparison's data.
+// holds it as its comparison's data. Destroying a record compares nothing,
+// so it does not matter which of the two owners lets go first.
 template <typename Rank>
 constexpr bool rank_is_stateless =
-    std::is_empty<Rank>::value&& std::is_default_constructible<Rank>::value;
+    std::conjunction_v<std::is_empty<Rank>, std::is_default_constructible<Rank>>;
 
 template <typename Rank, bool Stateless = rank_is_stateless<Rank>>
 struct rank_store {
@@ -184,7 +185,8 @@ class queue : private detail::rank_store<Rank> {
     static_assert(detail::rank_call<T, Rank>::callable,
                   "ordered_queue::queue: Rank must be callable as rank(first, second) on two "
                   "const T& through a const Rank");
-    static_assert(detail::rank_result_accepted<typename detail::rank_call<T, Rank>::result>,
+    static_assert(!detail::rank_call<T, Rank>::callable ||
+                      detail::rank_result_accepted<typename detail::rank_call<T, Rank>::result>,
                   "ordered_queue::queue: Rank's result must be bool (a comparator: true when "
                   "first ranks behind second), a signed integer, std::strong_ordering or "
                   "std::weak_ordering (ranked by its sign); floating-point, unsigned, pointer "

@@ -43,6 +43,13 @@ struct Rank {
         return first.value <=> second.value;
     }
 };
+#elif defined(REFUSED_NOT_CALLABLE)
+// Takes its items as non-const references: no call on two const Items.
+struct Rank {
+    int operator()(Item& first, Item& second) const {
+        return first.value - second.value;
+    }
+};
 #elif defined(REFUSED_LAMBDA)
 // In C++17 a lambda's type has no default constructor.
 inline auto lambda = [](const Item& first, const Item& second) {
