@@ -3,6 +3,8 @@
 //   + PRIORITY NAME   add a task (1 is the most urgent)
 //   - PRIORITY        drop every task of that priority
 //   ?                 list the tasks, most urgent first
+//   !                 show the most urgent task, leaving it queued
+//   = PRIORITY        tell whether a task of that priority is queued
 //   >                 take the most urgent task
 // Build: c++ -std=c++17 ordered_queue_facade.cpp $(pkg-config --cflags --libs ordered_queue)
 #include <cstdint>
@@ -54,6 +56,13 @@ void run_command(TaskQueue& tasks, const std::string& line) {
         for (const Task& queued : tasks) {
             std::cout << "  " << queued.priority << ' ' << queued.name << '\n';
         }
+    } else if (command == '!') {
+        const Task* first = tasks.front();  // null when there is none
+        std::cout << (first != nullptr ? "first: " + first->name : std::string("nothing to do"))
+                  << '\n';
+    } else if (command == '=' && words >> task.priority) {
+        std::cout << "priority " << task.priority << (tasks.contains(task) ? ": queued" : ": none")
+                  << '\n';
     } else if (command == '>') {
         const std::unique_ptr<Task> next = tasks.pop();
         std::cout << (next != nullptr ? "next: " + next->name : std::string("nothing to do"))

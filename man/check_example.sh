@@ -1,13 +1,23 @@
 #!/bin/bash
-# Compiles and runs the C example of a section-3 page exactly as printed.
-#   check_example.sh PAGE CC [ARG...]
+# Compiles and runs the example of a section-3 page exactly as printed.
+#   check_example.sh [--std=STANDARD] PAGE CC [ARG...]
 # The first .EX block after .SH EXAMPLES is the program, the second what it
-# prints. The program is compiled as strict C11 with CC and the ARGs (include
-# folders, libraries, sanitizer flags), run, and its standard output compared
+# prints. The program is compiled with CC and the ARGs (include folders,
+# libraries, sanitizer flags) as strict C11, or as STANDARD (c++17 for a C++
+# page, with a C++ compiler as CC), run, and its standard output compared
 # with the page; it must exit 0 and write nothing to standard error. Only the
 # escapes the examples use are undone (\- \e \(aq \(dq \&); any other one
 # fails, so that the text compiled is the text a reader sees.
 set -euo pipefail
+standard=c11
+if [[ $1 == --std=* ]]; then
+    standard=${1#--std=}
+    shift
+fi
+suffix=c
+if [[ $standard == c++* ]]; then
+    suffix=cpp
+fi
 page=$1 cc=$2
 shift 2
 work=$(mktemp -d)
@@ -29,16 +39,16 @@ unescape() {
     fi
     sed -e 's/\\-/-/g' -e 's/\\(aq/'"'"'/g' -e 's/\\(dq/"/g' -e 's/\\&//g' -e 's/\\e/\\/g' "$1"
 }
-block 1 >"$work/raw.c"
+block 1 >"$work/raw.$suffix"
 block 2 >"$work/raw.out"
-if [[ ! -s $work/raw.c || ! -s $work/raw.out ]]; then
+if [[ ! -s $work/raw.$suffix || ! -s $work/raw.out ]]; then
     echo "$page: EXAMPLES lacks the program or its output"
     exit 1
 fi
-unescape "$work/raw.c" >"$work/example.c"
+unescape "$work/raw.$suffix" >"$work/example.$suffix"
 unescape "$work/raw.out" >"$work/expected"
 
-"$cc" -std=c11 -Wall -Wextra -Wpedantic -Werror "$work/example.c" "$@" -o "$work/example"
+"$cc" -std="$standard" -Wall -Wextra -Wpedantic -Werror "$work/example.$suffix" "$@" -o "$work/example"
 status=0
 "$work/example" >"$work/actual" 2>"$work/err" || status=$?
 if ((status != 0)) || [[ -s $work/err ]] || ! cmp -s "$work/expected" "$work/actual"; then
@@ -47,4 +57,4 @@ if ((status != 0)) || [[ -s $work/err ]] || ! cmp -s "$work/expected" "$work/act
     cat "$work/err"
     exit 1
 fi
-echo "$(basename "$page"): the example compiles as C11 with $(basename "$cc") and prints what the page shows"
+echo "$(basename "$page"): the example compiles as $standard with $(basename "$cc") and prints what the page shows"

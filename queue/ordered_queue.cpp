@@ -189,37 +189,41 @@ bool queue_insert(Queue* queue, void* item) {
 }
 
 bool queue_erase(Queue* queue, const void* probe) {
-    if (queue == nullptr || queue->compare == nullptr) {
+    if (queue == nullptr || !queue_has_compare(queue)) {
         return false;
     }
-    bool removed = false;
-    while (queue->head != nullptr && queue->compare(queue->head->item, probe) == 0) {
-        release_item(queue, detach_head(queue));
-        removed = true;
-    }
-    if (queue->head == nullptr) {
-        return removed;
-    }
-    // The head now differs from the probe, so it anchors the rest of the walk.
-    QueueNode* previous = queue->head;
-    QueueNode* current = previous->next;
-    while (current != nullptr) {
-        QueueNode* next = current->next;
-        if (queue->compare(current->item, probe) == 0) {
-            previous->next = next;
-            if (queue->tail == current) {
-                queue->tail = previous;
+    // The probe may be a queued item, so no item is released before every
+    // item has been compared: the matches are unlinked during the walk and
+    // chained, in order, through their own next pointers.
+    QueueNode* removed = nullptr;
+    QueueNode** removed_end = &removed;
+    QueueNode** link = &queue->head;
+    QueueNode* kept = nullptr;
+    queue_with_rank(queue, [&](auto rank) {
+        while (*link != nullptr) {
+            QueueNode* current = *link;
+            if (rank(current->item, probe) == 0) {
+                *link = current->next;
+                *removed_end = current;
+                removed_end = &current->next;
+                queue->count -= 1;
+            } else {
+                kept = current;
+                link = &current->next;
             }
-            release_item(queue, current->item);
-            std::free(current);
-            queue->count -= 1;
-            removed = true;
-        } else {
-            previous = current;
         }
-        current = next;
+    });
+    *removed_end = nullptr;
+    // The last node kept ends the list; none kept leaves the queue empty.
+    queue->tail = kept;
+    const bool any_removed = removed != nullptr;
+    while (removed != nullptr) {
+        QueueNode* next = removed->next;
+        release_item(queue, removed->item);
+        std::free(removed);
+        removed = next;
     }
-    return removed;
+    return any_removed;
 }
 
 void* queue_item_at(const Queue* queue, std::int32_t position) {

@@ -147,8 +147,9 @@ ORDERED_QUEUE_API bool queue_insert(Queue* queue, void* item);
 
 // Removes and releases every item that compares equal to the probe, each
 // compared once and released in head-to-tail order. The probe is only
-// compared, never kept. 1 when anything was removed; 0 otherwise, and
-// always for a null queue or when no comparison is installed.
+// compared, never kept, and may be a queued item: every item is compared
+// before the first is released. 1 when anything was removed; 0 otherwise,
+// and always for a null queue or when no comparison is installed.
 ORDERED_QUEUE_API bool queue_erase(Queue* queue, const void* probe);
 
 // Lends the item at position (0 is the head); it stays queued. Null for a

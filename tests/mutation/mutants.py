@@ -28,8 +28,7 @@ MUTANTS = [
            "        queue->compare_context = nullptr;\n",
            "installing a CompareFn forgets the order"),
     mutant("queue-erase-keeps-tail", "queue/ordered_queue.cpp",
-           "            if (queue->tail == current) {\n                queue->tail = previous;",
-           "            if (queue->tail == nullptr) {\n                queue->tail = previous;",
+           "    queue->tail = kept;", "    queue->tail = kept != nullptr ? queue->tail : nullptr;",
            "erasing the tail moves the tail pointer"),
     mutant("queue-pop-keeps-tail", "queue/ordered_queue.cpp",
            "    if (queue->head == nullptr) {\n        queue->tail = nullptr;\n    }\n    return item;",
@@ -67,6 +66,12 @@ MUTANTS = [
            "        if (second < first) {\n            return 1;",
            "        if (second < first) {\n            return -1;",
            "the default ranks the greater value ahead"),
+    mutant("facade-bool-rank-reversed", "queue/ordered_queue.hpp",
+           "        if (rank(offered, queued)) {", "        if (rank(queued, offered)) {",
+           "a bool Rank means what it means to std::priority_queue"),
+    mutant("facade-swap-keeps-rank", "queue/ordered_queue.hpp",
+           "            this->kept_rank.swap(other.kept_rank);", "            static_cast<void>(other);",
+           "a swap keeps each rank with its queue"),
 
     # The integer queue.
     mutant("int-insert-equal-first", "int_queue/int_queue.cpp",

@@ -723,6 +723,42 @@ TEST_F(OrderedQueueTest, OnlyTheSignOfCompareResultsCounts) {
     EXPECT_EQ(recording_log.compares.size(), 5U);
 }
 
+// The probe may be a queued item itself, here the item at a position of
+// 5, 5, 7, 5, 3: the matches are only released once every item has been
+// compared, so the probe is never read after its release, and the result,
+// the calls and the releases are those of any other probe of that value.
+TEST_F(OrderedQueueTest, EraseTakesAQueuedItemAsProbe) {
+    struct ProbeCase {
+        const char* where;
+        std::size_t position;
+        std::vector<int> after;
+        std::vector<int> released;
+    };
+    const ProbeCase cases[] = {
+        {"head", 0, {7, 3}, {5, 5, 5}},
+        {"second of the head run", 1, {7, 3}, {5, 5, 5}},
+        {"middle", 3, {7, 3}, {5, 5, 5}},
+        {"tail", 4, {5, 5, 7, 5}, {3}},
+    };
+    for (const ProbeCase& probe_case : cases) {
+        SCOPED_TRACE(probe_case.where);
+        queue_clear(queue);
+        queue_fill(queue, {5, 5, 7, 5, 3});
+        const std::vector<void*> before = queue_check_items(queue);
+        const void* probe = before[probe_case.position];
+        EXPECT_TRUE(queue_erase(queue, probe));
+        EXPECT_EQ(recording_log.compares.size(), before.size()) << "each item compared once";
+        EXPECT_TRUE(compares_walk_from_head(before, probe, false));
+        EXPECT_EQ(released_values(), probe_case.released);
+        EXPECT_TRUE(released_in_order(before));
+        EXPECT_TRUE(queue_matches(queue, probe_case.after));
+        ASSERT_TRUE(queue_push(queue, item_new(9))) << "the tail is the last kept node";
+        std::vector<int> pushed = probe_case.after;
+        pushed.push_back(9);
+        EXPECT_TRUE(queue_matches(queue, pushed));
+    }
+}
+
 TEST_F(OrderedQueueTest, ItemAtLendsByPosition) {
     queue_fill(queue, {7, 5, 3});
     const std::vector<void*> items = queue_check_items(queue);
