@@ -1,9 +1,11 @@
 #include "drivers/operand.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 
 #include "drivers/char_class.h"
+#include "drivers/stream_access.h"
 #include "drivers/text_item.h"
 
 namespace {
@@ -33,49 +35,93 @@ bool operand_read_word(std::FILE* in, char* buffer) {
     return true;
 }
 
-bool operand_read_int(std::FILE* in, std::int32_t* value) {
-    int byte = getc_unlocked(in);
-    while (char_is_space(byte)) {
-        byte = getc_unlocked(in);
+namespace {
+
+// The value of a digit in `base` (8, 10 or 16), or -1 for any other byte.
+int digit_value(int byte, int base) {
+    int value = -1;
+    if (byte >= '0' && byte <= '9') {
+        value = byte - '0';
+    } else if (base == 16 && byte >= 'a' && byte <= 'f') {
+        value = byte - 'a' + 10;
+    } else if (base == 16 && byte >= 'A' && byte <= 'F') {
+        value = byte - 'A' + 10;
     }
-    if (byte == EOF) {
-        return false;
-    }
-    if (byte < '1' || byte > '9') {
-        // Signs, prefixes and leading zeros: the library's own conversion
-        // decides, with the one byte looked at put back. Pushing back the
-        // byte just read always succeeds, so its result needs no check.
-        static_cast<void>(ungetc(byte, in));
-        int converted = 0;
-        if (std::fscanf(in, "%i", &converted) != 1 || ferror_unlocked(in) != 0) {
-            return false;
-        }
-        *value = converted;
-        return true;
-    }
-    // A plain unsigned decimal, converted as "%i" does: through a long that
-    // saturates at LONG_MAX, then narrowed to int (modulo 2^32, as g++ and
-    // clang++ define it).
-    constexpr unsigned long kLimit = LONG_MAX;
-    // No number of up to 18 digits reaches LONG_MAX, so only later digits
-    // need the saturating step.
-    constexpr int kSafeDigits = 18;
-    unsigned long number = 0;
-    int digits = 0;
-    do {
-        const auto digit = static_cast<unsigned long>(byte - '0');
-        if (++digits <= kSafeDigits) {
-            number = number * 10 + digit;
+    return value < base ? value : -1;
+}
+
+// The magnitude of the digits from the stream on, in `base`, at most
+// kSaturated: any more only says that the number is out of range.
+constexpr std::uint64_t kSaturated = std::uint64_t{1} << 63U;
+
+// `byte` is the next byte, just peeked. No byte is looked at after EOF,
+// which may be a failed read.
+std::uint64_t read_digits(std::FILE* in, int base, int byte, bool* any) {
+    std::uint64_t magnitude = 0;
+    for (int digit = digit_value(byte, base); digit >= 0; digit = digit_value(byte, base)) {
+        stream_skip(in);
+        *any = true;
+        const auto wide_base = static_cast<std::uint64_t>(base);
+        const auto wide_digit = static_cast<std::uint64_t>(digit);
+        if (magnitude < (std::uint64_t{1} << 59U)) {
+            // Below 2^59 no digit of any base can wrap the 64 bits.
+            magnitude = std::min(magnitude * wide_base + wide_digit, kSaturated);
+        } else if (magnitude <= (kSaturated - wide_digit) / wide_base) {
+            magnitude = magnitude * wide_base + wide_digit;
         } else {
-            number = number > (kLimit - digit) / 10 ? kLimit : number * 10 + digit;
+            magnitude = kSaturated;
         }
-        byte = getc_unlocked(in);
-    } while (byte >= '0' && byte <= '9');
-    if (byte != EOF) {
-        static_cast<void>(ungetc(byte, in));
-    } else if (ferror_unlocked(in) != 0) {
+        byte = stream_peek(in);
+    }
+    return magnitude;
+}
+
+}  // namespace
+
+bool operand_read_int(std::FILE* in, std::int32_t* value) {
+    int byte = stream_peek(in);
+    while (char_is_space(byte)) {
+        stream_skip(in);
+        byte = stream_peek(in);
+    }
+    bool negative = false;
+    if (byte == '-' || byte == '+') {
+        negative = byte == '-';
+        stream_skip(in);
+        byte = stream_peek(in);
+    }
+    // A leading 0 is a digit of its own, then makes the number octal, or
+    // hexadecimal with an x after it: "0x" with no hexadecimal digit after
+    // it reads as 0, with the x consumed.
+    int base = 10;
+    bool any = false;
+    if (byte == '0') {
+        stream_skip(in);
+        any = true;
+        base = 8;
+        byte = stream_peek(in);
+        if (byte == 'x' || byte == 'X') {
+            stream_skip(in);
+            base = 16;
+            byte = stream_peek(in);
+        }
+    }
+    const std::uint64_t magnitude = read_digits(in, base, byte, &any);
+    // A number cut short by a read error is not taken; a sign alone is no
+    // number, and stays consumed.
+    if (!any || ferror_unlocked(in) != 0) {
         return false;
     }
-    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(number));
+    // As the library converts it: through a long that saturates at
+    // LONG_MIN and LONG_MAX, then narrowed to int (modulo 2^32, as g++ and
+    // clang++ define it). Only the low 32 bits of the long are kept.
+    static_assert(LONG_MAX == INT64_MAX, "the saturation bounds assume a 64-bit long");
+    std::uint64_t bits = 0;
+    if (negative) {
+        bits = 0U - magnitude;  // LONG_MIN at 2^63 and beyond
+    } else {
+        bits = magnitude < kSaturated ? magnitude : kSaturated - 1U;
+    }
+    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
     return true;
 }

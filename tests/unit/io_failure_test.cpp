@@ -27,7 +27,7 @@
 
 namespace {
 
-using ProgramRun = int (*)(const DriverIo* io);
+using ProgramRun = int (*)(DriverIo* io);
 
 constexpr char kUnexpectedInput[] = "ERROR: Unexpected input\n";
 constexpr char kIntNotParsed[] = "ERROR: expected int value has not been parsed\n";
@@ -173,7 +173,7 @@ TEST_P(ScriptReadFailure, EndsTheRunAndReadsNoFurther) {
     ASSERT_NE(out, nullptr);
     const ErrorPipe err = error_pipe_open();
 
-    const DriverIo io{in, out, err.write_fd};
+    DriverIo io = driver_io(in, out, err.write_fd);
     const int status = c.run(&io);
     (void)std::fclose(in);  // read only: nothing to lose
     ASSERT_EQ(std::fclose(out), 0);
@@ -280,7 +280,7 @@ TEST_P(OutputLoss, GivesStatusOneWithTheFailedWritesError) {
     ASSERT_EQ(setvbuf(out, buffer, _IOFBF, sizeof buffer), 0);
     const ErrorPipe err = error_pipe_open();
 
-    const DriverIo io{in, out, err.write_fd};
+    DriverIo io = driver_io(in, out, err.write_fd);
     const int run_status = text_driver_run(&io);
     const int writes_in_run = sink.writes;
     errno = ERANGE;  // as a later operand conversion may leave it

@@ -1,0 +1,80 @@
+// Direct access to a stream's buffer where the C library's FILE is known:
+// with glibc, the read and write pointers and ends that its own getc_unlocked
+// and putc_unlocked use. Elsewhere, or when the build asks for the portable
+// stdio path (QUEUE_PORTABLE_STDIO), the same operations go through the
+// standard calls. Either way a stream is left exactly as the standard calls
+// would leave it.
+#ifndef DRIVERS_STREAM_ACCESS_H
+#define DRIVERS_STREAM_ACCESS_H
+
+#include <cstddef>
+#include <cstdio>
+
+#if defined(__GLIBC__) && !defined(QUEUE_PORTABLE_STDIO)
+#define STREAM_BUFFER_ACCESS 1
+#else
+#define STREAM_BUFFER_ACCESS 0
+#endif
+
+// Where a line of up to `capacity` bytes can be written straight into the
+// stream's buffer, or null when the buffer has less room (none at all when
+// the stream is line-buffered or unbuffered, whose glibc buffer end stays at
+// the write pointer so that every byte passes the library's own checks).
+inline char* stream_write_room(std::FILE* stream, std::size_t capacity) {
+#if STREAM_BUFFER_ACCESS
+    if (static_cast<std::size_t>(stream->_IO_write_end - stream->_IO_write_ptr) >= capacity) {
+        return stream->_IO_write_ptr;
+    }
+#else
+    static_cast<void>(stream);
+    static_cast<void>(capacity);
+#endif
+    return nullptr;
+}
+
+// Takes the bytes written from stream_write_room's place up to `end` into the
+// buffer, as putc_unlocked of each would.
+inline void stream_write_commit(std::FILE* stream, char* end) {
+#if STREAM_BUFFER_ACCESS
+    stream->_IO_write_ptr = end;
+#else
+    static_cast<void>(stream);
+    static_cast<void>(end);
+#endif
+}
+
+// The next byte of the stream, left unread: EOF at end of input and on a
+// failed read. With glibc a byte still in the buffer is looked at in place,
+// and a byte that had to be read in is given back by stepping the pointer
+// back over it, which is what ungetc does with the byte just read (no getc
+// leaves the read pointer anywhere but one past the byte it returned).
+// Elsewhere it is getc and ungetc of that byte, which always succeeds.
+inline int stream_peek(std::FILE* stream) {
+#if STREAM_BUFFER_ACCESS
+    if (stream->_IO_read_ptr < stream->_IO_read_end) {
+        return static_cast<unsigned char>(*stream->_IO_read_ptr);
+    }
+    const int byte = getc_unlocked(stream);
+    if (byte != EOF) {
+        --stream->_IO_read_ptr;
+    }
+    return byte;
+#else
+    const int byte = getc_unlocked(stream);
+    if (byte != EOF) {
+        static_cast<void>(ungetc(byte, stream));
+    }
+    return byte;
+#endif
+}
+
+// Consumes the byte that stream_peek has just returned (not EOF).
+inline void stream_skip(std::FILE* stream) {
+#if STREAM_BUFFER_ACCESS
+    ++stream->_IO_read_ptr;
+#else
+    static_cast<void>(getc_unlocked(stream));
+#endif
+}
+
+#endif
