@@ -14,4 +14,9 @@ constexpr bool char_is_letter(int byte) {
     return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z');
 }
 
+// A byte that a word may hold: below 0x80 and not white space (EOF is none).
+constexpr bool char_is_word_byte(int byte) {
+    return byte >= 0 && byte < 0x80 && !char_is_space(byte);
+}
+
 #endif

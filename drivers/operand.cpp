@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "drivers/char_class.h"
 #include "drivers/stream_access.h"
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr bool ends_word(int byte) {
-    return byte >= 0x80 || char_is_space(byte);
+    return !char_is_word_byte(byte);
 }
 
 }  // namespace
@@ -21,17 +22,26 @@ bool operand_read_word(std::FILE* in, char* buffer) {
     if (byte == EOF || !char_is_space(byte)) {
         return false;
     }
-    int stored = 0;
-    byte = getc_unlocked(in);
-    while (byte != EOF && !ends_word(byte) && stored < TEXT_CAPACITY) {
-        buffer[stored++] = static_cast<char>(byte);
+    constexpr auto kCapacity = static_cast<std::size_t>(TEXT_CAPACITY);
+    std::size_t stored = 0;
+    for (;;) {
+        // What the stream's buffer holds of the word, at once; then the
+        // byte after it, one at a time, which may have to be read in.
+        stored += stream_take_while<char_is_word_byte>(in, buffer + stored, kCapacity - stored);
         byte = getc_unlocked(in);
+        if (byte == EOF || ends_word(byte) || stored == kCapacity) {
+            break;
+        }
+        buffer[stored++] = static_cast<char>(byte);
     }
     // A word counts only once a byte after it has ended it.
     if (byte == EOF || stored == 0) {
         return false;
     }
-    buffer[stored] = '\0';
+    // The NUL, and zeros to the end of its eight-byte chunk (or of the
+    // buffer), which the trace piece reads whole.
+    constexpr std::size_t kPad = 8;
+    std::memset(buffer + stored, 0, std::min(kPad, kCapacity + 1 - stored));
     return true;
 }
 

@@ -68,6 +68,32 @@ inline int stream_peek(std::FILE* stream) {
 #endif
 }
 
+// Copies bytes that `keep` accepts from what the stream's buffer holds into
+// `buffer`, at most `room`, consuming them, and returns how many. It stops
+// at the first byte refused (left unread) and at the end of the buffered
+// bytes, and reads nothing in: the caller goes on byte by byte. Without
+// direct access it takes nothing, and the caller does all the work.
+template <bool (*keep)(int)>
+std::size_t stream_take_while(std::FILE* stream, char* buffer, std::size_t room) {
+#if STREAM_BUFFER_ACCESS
+    const char* const start = stream->_IO_read_ptr;
+    std::size_t available = static_cast<std::size_t>(stream->_IO_read_end - start);
+    available = available < room ? available : room;
+    std::size_t taken = 0;
+    while (taken < available && keep(static_cast<unsigned char>(start[taken]))) {
+        buffer[taken] = start[taken];
+        ++taken;
+    }
+    stream->_IO_read_ptr += taken;
+    return taken;
+#else
+    static_cast<void>(stream);
+    static_cast<void>(buffer);
+    static_cast<void>(room);
+    return 0;
+#endif
+}
+
 // Consumes the byte that stream_peek has just returned (not EOF).
 inline void stream_skip(std::FILE* stream) {
 #if STREAM_BUFFER_ACCESS

@@ -95,12 +95,17 @@ const char* digit_pair(std::uint32_t number) {
     return kDigitPairs + static_cast<std::size_t>(2) * number;
 }
 
+constexpr std::uint32_t kPowersOfTen[] = {1U,      10U,      100U,      1000U,      10000U,
+                                           100000U, 1000000U, 10000000U, 100000000U, 1000000000U};
+
+// The number of decimal digits, from the bit length: 1233 / 4096 is just
+// above log10(2), so the estimate is exact or one too many.
 int decimal_length(std::uint32_t magnitude) {
-    int length = 1;
-    for (std::uint64_t bound = 10; length < 10 && magnitude >= bound; bound *= 10) {
-        ++length;
-    }
-    return length;
+    // Or-ing in 1 changes no digit count, and makes 0 count as one digit.
+    magnitude |= 1U;
+    const auto bits = static_cast<std::uint32_t>(32 - __builtin_clz(magnitude));
+    const std::uint32_t estimate = (bits * 1233U) >> 12U;
+    return static_cast<int>(estimate + (magnitude >= kPowersOfTen[estimate] ? 1U : 0U));
 }
 
 // Right after each line, while errno still holds the failed write's error;
@@ -161,15 +166,34 @@ char* trace_put_int_item(char* cursor, const void* value) {
     return trace_put_int(cursor, *static_cast<const std::int32_t*>(value));
 }
 
-// One pass over the word: a word is a few bytes, where a length scan and a
-// copy call would cost more than the copy itself.
+// One pass over the word, eight bytes at a time: a word's buffer always has
+// TEXT_CAPACITY + 1 bytes, so every whole chunk up to that size may be read,
+// and the bytes copied past the NUL stay inside the item's room, where the
+// rest of the line overwrites them.
 char* trace_put_quoted(char* cursor, const char* text) {
     *cursor++ = '\'';
-    for (std::size_t index = 0; index < TEXT_CAPACITY && text[index] != '\0'; ++index) {
-        *cursor++ = text[index];
+    std::size_t length = 0;
+    bool ended = false;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t kLow = 0x0101010101010101U;
+    constexpr std::uint64_t kHigh = 0x8080808080808080U;
+    constexpr std::size_t kChunk = sizeof(std::uint64_t);
+    while (!ended && length + kChunk <= TEXT_CAPACITY + 1U) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text + length, kChunk);
+        std::memcpy(cursor + length, &chunk, kChunk);
+        // The lowest flagged byte is the first NUL; bytes above it may be
+        // flagged falsely, which does not matter.
+        const std::uint64_t nul = (chunk - kLow) & ~chunk & kHigh;
+        ended = nul != 0;
+        length += ended ? static_cast<std::size_t>(__builtin_ctzll(nul)) / 8U : kChunk;
     }
-    *cursor++ = '\'';
-    return cursor;
+#endif
+    for (; !ended && length < TEXT_CAPACITY && text[length] != '\0'; ++length) {
+        cursor[length] = text[length];
+    }
+    cursor[length] = '\'';
+    return cursor + length + 1;
 }
 
 void trace_fixed(TraceOutput* out, TraceFixed fixed) {

@@ -73,7 +73,9 @@ int trace_take_write_error(TraceOutput* out);
 
 // Pieces for ItemWriters: "%d" (at most 11 bytes) and "'%s'" of a word
 // (at most 130 bytes: the text up to its NUL, and never more than a word's
-// 128 bytes). Each returns the end of what it wrote.
+// 128 bytes). `text` is a word's whole buffer of TEXT_CAPACITY + 1 bytes,
+// which may be read to its end, and the piece may write bytes past its own
+// end within its 130 bytes. Each returns the end of what it wrote.
 char* trace_put_int(char* cursor, std::int32_t value);
 char* trace_put_quoted(char* cursor, const char* text);
 // The ItemWriter of both integer programs: the std::int32_t behind `value`.

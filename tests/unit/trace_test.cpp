@@ -126,7 +126,7 @@ TEST_P(Trace, TextAndPairLinesMatchTheirFormats) {
 }
 
 TEST_P(Trace, TextEndsAtItsFirstNul) {
-    const char text[] = "ab\0cd";
+    char text[TEXT_CAPACITY + 1] = "ab\0cd";
     Capture capture = capture_open(GetParam());
     trace_pop(&capture.out, write_text_item, text);
     EXPECT_EQ(capture_close(&capture), "QUEUE POP VALUE 'ab'\n");
