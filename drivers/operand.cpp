@@ -27,7 +27,15 @@ bool operand_read_word(std::FILE* in, char* buffer) {
     for (;;) {
         // What the stream's buffer holds of the word, at once; then the
         // byte after it, one at a time, which may have to be read in.
-        stored += stream_take_while<char_is_word_byte>(in, buffer + stored, kCapacity - stored);
+        const char* bytes = nullptr;
+        const std::size_t room = std::min(stream_buffered(in, &bytes), kCapacity - stored);
+        std::size_t taken = 0;
+        while (taken < room && kCharWordTable.word[static_cast<unsigned char>(bytes[taken])]) {
+            buffer[stored + taken] = bytes[taken];
+            ++taken;
+        }
+        stream_consume(in, taken);
+        stored += taken;
         byte = getc_unlocked(in);
         if (byte == EOF || ends_word(byte) || stored == kCapacity) {
             break;
@@ -47,40 +55,60 @@ bool operand_read_word(std::FILE* in, char* buffer) {
 
 namespace {
 
-// The value of a digit in `base` (8, 10 or 16), or -1 for any other byte.
-int digit_value(int byte, int base) {
+// The value of a digit in `kBase` (8, 10 or 16), or -1 for any other byte.
+template <int kBase>
+int digit_value(int byte) {
     int value = -1;
     if (byte >= '0' && byte <= '9') {
         value = byte - '0';
-    } else if (base == 16 && byte >= 'a' && byte <= 'f') {
+    } else if (kBase == 16 && byte >= 'a' && byte <= 'f') {
         value = byte - 'a' + 10;
-    } else if (base == 16 && byte >= 'A' && byte <= 'F') {
+    } else if (kBase == 16 && byte >= 'A' && byte <= 'F') {
         value = byte - 'A' + 10;
     }
-    return value < base ? value : -1;
+    return value < kBase ? value : -1;
 }
 
-// The magnitude of the digits from the stream on, in `base`, at most
-// kSaturated: any more only says that the number is out of range.
+// The magnitude of the digits read, at most kSaturated: any more only says
+// that the number is out of range.
 constexpr std::uint64_t kSaturated = std::uint64_t{1} << 63U;
 
-// `byte` is the next byte, just peeked. No byte is looked at after EOF,
-// which may be a failed read.
-std::uint64_t read_digits(std::FILE* in, int base, int byte, bool* any) {
+template <int kBase>
+std::uint64_t next_magnitude(std::uint64_t magnitude, int digit) {
+    constexpr auto kWideBase = static_cast<std::uint64_t>(kBase);
+    const auto wide_digit = static_cast<std::uint64_t>(digit);
+    if (magnitude < (std::uint64_t{1} << 59U)) {
+        // Below 2^59 no digit of any base can wrap the 64 bits.
+        return std::min(magnitude * kWideBase + wide_digit, kSaturated);
+    }
+    if (magnitude <= (kSaturated - wide_digit) / kWideBase) {
+        return magnitude * kWideBase + wide_digit;
+    }
+    return kSaturated;
+}
+
+// The digits from the stream on, in kBase; `byte` is the next byte, just
+// peeked. The buffered bytes are looked at in place; the byte after them is
+// peeked, which reads more in. No byte is looked at after EOF, which may be
+// a failed read.
+template <int kBase>
+std::uint64_t read_digits(std::FILE* in, int byte, bool* any) {
     std::uint64_t magnitude = 0;
-    for (int digit = digit_value(byte, base); digit >= 0; digit = digit_value(byte, base)) {
+    for (int digit = digit_value<kBase>(byte); digit >= 0; digit = digit_value<kBase>(byte)) {
         stream_skip(in);
         *any = true;
-        const auto wide_base = static_cast<std::uint64_t>(base);
-        const auto wide_digit = static_cast<std::uint64_t>(digit);
-        if (magnitude < (std::uint64_t{1} << 59U)) {
-            // Below 2^59 no digit of any base can wrap the 64 bits.
-            magnitude = std::min(magnitude * wide_base + wide_digit, kSaturated);
-        } else if (magnitude <= (kSaturated - wide_digit) / wide_base) {
-            magnitude = magnitude * wide_base + wide_digit;
-        } else {
-            magnitude = kSaturated;
+        magnitude = next_magnitude<kBase>(magnitude, digit);
+        const char* bytes = nullptr;
+        const std::size_t count = stream_buffered(in, &bytes);
+        std::size_t taken = 0;
+        for (; taken < count; ++taken) {
+            digit = digit_value<kBase>(static_cast<unsigned char>(bytes[taken]));
+            if (digit < 0) {
+                break;
+            }
+            magnitude = next_magnitude<kBase>(magnitude, digit);
         }
+        stream_consume(in, taken);
         byte = stream_peek(in);
     }
     return magnitude;
@@ -116,7 +144,14 @@ bool operand_read_int(std::FILE* in, std::int32_t* value) {
             byte = stream_peek(in);
         }
     }
-    const std::uint64_t magnitude = read_digits(in, base, byte, &any);
+    std::uint64_t magnitude = 0;
+    if (base == 10) {
+        magnitude = read_digits<10>(in, byte, &any);
+    } else if (base == 8) {
+        magnitude = read_digits<8>(in, byte, &any);
+    } else {
+        magnitude = read_digits<16>(in, byte, &any);
+    }
     // A number cut short by a read error is not taken; a sign alone is no
     // number, and stays consumed.
     if (!any || ferror_unlocked(in) != 0) {

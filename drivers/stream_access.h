@@ -68,29 +68,29 @@ inline int stream_peek(std::FILE* stream) {
 #endif
 }
 
-// Copies bytes that `keep` accepts from what the stream's buffer holds into
-// `buffer`, at most `room`, consuming them, and returns how many. It stops
-// at the first byte refused (left unread) and at the end of the buffered
-// bytes, and reads nothing in: the caller goes on byte by byte. Without
-// direct access it takes nothing, and the caller does all the work.
-template <bool (*keep)(int)>
-std::size_t stream_take_while(std::FILE* stream, char* buffer, std::size_t room) {
+// The bytes that the stream's buffer holds and that no read has consumed
+// yet, from *bytes on; their count, 0 without direct access. A reader
+// looks at them in place, consumes what it took with stream_consume, and
+// goes on byte by byte (stream_peek, getc) at the end of them: that is the
+// only way to read more in, and the only way without direct access.
+inline std::size_t stream_buffered(std::FILE* stream, const char** bytes) {
 #if STREAM_BUFFER_ACCESS
-    const char* const start = stream->_IO_read_ptr;
-    std::size_t available = static_cast<std::size_t>(stream->_IO_read_end - start);
-    available = available < room ? available : room;
-    std::size_t taken = 0;
-    while (taken < available && keep(static_cast<unsigned char>(start[taken]))) {
-        buffer[taken] = start[taken];
-        ++taken;
-    }
-    stream->_IO_read_ptr += taken;
-    return taken;
+    *bytes = stream->_IO_read_ptr;
+    return static_cast<std::size_t>(stream->_IO_read_end - stream->_IO_read_ptr);
 #else
     static_cast<void>(stream);
-    static_cast<void>(buffer);
-    static_cast<void>(room);
+    *bytes = nullptr;
     return 0;
+#endif
+}
+
+// Consumes `count` of the bytes that stream_buffered has shown.
+inline void stream_consume(std::FILE* stream, std::size_t count) {
+#if STREAM_BUFFER_ACCESS
+    stream->_IO_read_ptr += count;
+#else
+    static_cast<void>(stream);
+    static_cast<void>(count);
 #endif
 }
 
