@@ -75,7 +75,9 @@ for input in "${long_cases[@]}"; do
     if ((line_buffered)); then
         for mode in -oL -o0; do
             set +e
-            stdbuf "$mode" "$binary" <"$input" 2>&1 | cat >"$work/both"
+            # stdbuf preloads its library ahead of a sanitizer's runtime.
+            ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+                stdbuf "$mode" "$binary" <"$input" 2>&1 | cat >"$work/both"
             status=${PIPESTATUS[0]}
             set -e
             check "$label, one pipe, stdbuf $mode" "$status" "$expected_status" "$work/expected"
