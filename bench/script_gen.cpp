@@ -13,6 +13,8 @@
 //           items that an erase removes are pushed back, drawn afresh
 //   print   SIZE pushes, then one print
 //   count   the same SIZE pushes, then one size
+//   after-X SIZE pushes, then one command X (a, i, r, g, p, s or c; r with a
+//           probe that equals no item): what X costs at a depth of SIZE
 //   mix     SIZE commands of all eight kinds, drawn per mille: a 320, g 370,
 //           s 150, i 80, r 50, p 29, c 1, the queue kept at 16 items or
 //           fewer (an add at 16 becomes a pop); half of the erases name a
@@ -441,13 +443,44 @@ void mix_count(ScriptGen* gen, std::int64_t items) {
     command_plain(gen, 's');
 }
 
+// SIZE pushes and then one `letter`; false for a letter that is no command.
+bool mix_after(ScriptGen* gen, std::int64_t items, char letter) {
+    push_random(gen, items);
+    switch (letter) {
+        case 'a':
+        case 'i': {
+            const Operand operand = operand_random(gen);
+            command_add(gen, letter, &operand);
+            return true;
+        }
+        case 'r': {
+            const Operand probe = operand_absent(gen);
+            command_operand(gen, 'r', &probe);
+            return true;
+        }
+        case 'g':
+            command_pop(gen);
+            return true;
+        case 'p':
+            command_print(gen);
+            return true;
+        case 's':
+        case 'c':
+            command_plain(gen, letter);
+            return true;
+        default:
+            return false;
+    }
+}
+
 int usage() {
     (void)std::fputs(
         "usage: script_gen PROGRAM MIX SIZE SEED\n"
         "  PROGRAM  text_driver, pair_driver, boxed_int_driver or int_driver\n"
         "  MIX      stream (SIZE commands), insert (to SIZE items),\n"
         "           erase (SIZE items), print (SIZE items), count (SIZE items),\n"
-        "           mix (SIZE commands of every kind, then q)\n"
+        "           mix (SIZE commands of every kind, then q),\n"
+        "           after-X (SIZE pushes, then X: one of a i r g p s c)\n"
         "Writes the script to standard output and \"COMMANDS LINES\" to standard error.\n",
         stderr);
     return 2;
@@ -498,6 +531,10 @@ int main(int argc, char** argv) {
         mix_count(&gen, count);
     } else if (std::strcmp(mix, "mix") == 0) {
         mix_all(&gen, count);
+    } else if (std::strncmp(mix, "after-", 6) == 0 && mix[6] != '\0' && mix[7] == '\0') {
+        if (!mix_after(&gen, count, mix[6])) {
+            return usage();
+        }
     } else {
         return usage();
     }
