@@ -13,9 +13,9 @@
 // a byte arriving when 128 are stored ends the word; that byte is consumed
 // and not stored. Every byte read stays consumed. True with a NUL-terminated
 // word of at least one byte, its NUL followed by zeros to the end of its
-// eight-byte chunk of the buffer (what trace_put_quoted reads whole); false for a bad separator, an empty word, or end
-// of input or a failed read before the word was ended (the word is then
-// lost). No byte is read after a failed read.
+// eight-byte chunk of the buffer (what trace_put_quoted reads whole); false for a bad separator, an
+// empty word, or end of input or a failed read before the word was ended (the word is then lost).
+// No byte is read after a failed read.
 bool operand_read_word(std::FILE* in, char* buffer);
 
 // An integer exactly as fscanf(in, "%i", ...) reads it: white space skipped,

@@ -60,8 +60,9 @@ constexpr FixedLine kFixedLines[] = {
     {kPopNegative, sizeof kPopNegative - 1},
 };
 
-constexpr std::size_t kFixedCapacity =
-    std::max({sizeof kClear, sizeof kExit, sizeof kPopNull, sizeof kPopNegative}) - 1;
+constexpr std::size_t kFixedCapacity = std::max({sizeof kClear, sizeof kExit, sizeof kPopNull,
+                                                 sizeof kPopNegative}) -
+                                       1;
 
 // Every line fits in one buffer of this size.
 constexpr std::size_t kLineCapacity = std::max(
@@ -96,7 +97,7 @@ const char* digit_pair(std::uint32_t number) {
 }
 
 constexpr std::uint32_t kPowersOfTen[] = {1U,      10U,      100U,      1000U,      10000U,
-                                           100000U, 1000000U, 10000000U, 100000000U, 1000000000U};
+                                          100000U, 1000000U, 10000000U, 100000000U, 1000000000U};
 
 // The number of decimal digits, from the bit length: 1233 / 4096 is just
 // above log10(2), so the estimate is exact or one too many.

@@ -52,8 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     static_cast<int>(expected), static_cast<int>(actual));
         const long library_at = std::ftell(library);
         const long reader_at = std::ftell(reader);
-        fuzz_expect(library_at == reader_at, "read %d: fscanf stopped at byte %ld, the reader at %ld",
-                    read, library_at, reader_at);
+        fuzz_expect(library_at == reader_at,
+                    "read %d: fscanf stopped at byte %ld, the reader at %ld", read, library_at,
+                    reader_at);
         if (!library_converted) {
             break;
         }

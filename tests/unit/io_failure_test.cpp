@@ -280,8 +280,8 @@ const OutputLossCase kOutputLossCases[] = {
     // which fails with another error, and an out-of-range number is read
     // whose command writes a line: the reason stays the first failure's.
     {"lost_then_out_of_range_number", boxed_int_driver_run,
-     size_lines(20) + "a 99999999999999999999\n", 0, ENOSPC, EIO, false, 1,
-     lost_message(ENOSPC), true},
+     size_lines(20) + "a 99999999999999999999\n", 0, ENOSPC, EIO, false, 1, lost_message(ENOSPC),
+     true},
 };
 
 class OutputLoss : public testing::TestWithParam<OutputLossCase> {};

@@ -4,9 +4,9 @@
 // opened twice with fmemopen, once for the library and once for the reader,
 // and the two outcomes (converted or not, value, every byte left unread) are
 // compared. The reader's stream is also given buffers of one and three
-// bytes, so that numbers cross the points where more is read in. The texts are a fixed list of tricky pieces, every combination of
-// leading white space, sign, number and terminator, and a seeded random mix
-// of the same pieces.
+// bytes, so that numbers cross the points where more is read in. The texts are a fixed list of
+// tricky pieces, every combination of leading white space, sign, number and terminator, and a
+// seeded random mix of the same pieces.
 #include <gtest/gtest.h>
 
 #include <cstdint>
