@@ -312,6 +312,29 @@ void mix_erase_model(ScriptGen* gen, MixQueue* queue, const MixItem* probe) {
     gen->size = kept;
 }
 
+// g: the head leaves the model.
+void mix_all_pop(ScriptGen* gen, MixQueue* queue) {
+    command_pop(gen);
+    if (queue->size == 0) {
+        return;
+    }
+    queue->size -= 1;
+    for (std::int64_t index = 0; index < queue->size; ++index) {
+        queue->items[index] = queue->items[index + 1];
+    }
+}
+
+// r: half of the probes name a queued item, half none.
+void mix_all_erase(ScriptGen* gen, MixQueue* queue) {
+    Operand probe = operand_absent(gen);
+    if (queue->size > 0 && rng_below(&gen->rng, 2) == 0) {
+        probe = queue->items[rng_below(&gen->rng, static_cast<std::uint64_t>(queue->size))].operand;
+    }
+    command_operand(gen, 'r', &probe);
+    const MixItem item = mix_item(&probe);
+    mix_erase_model(gen, queue, &item);
+}
+
 void mix_all(ScriptGen* gen, std::int64_t commands) {
     MixQueue queue{};
     for (std::int64_t count = 0; count < commands; ++count) {
@@ -327,24 +350,11 @@ void mix_all(ScriptGen* gen, std::int64_t commands) {
                 mix_add(gen, &queue, &item, insert);
             }
         } else if (draw < 770) {
-            command_pop(gen);
-            if (queue.size > 0) {
-                queue.size -= 1;
-                for (std::int64_t index = 0; index < queue.size; ++index) {
-                    queue.items[index] = queue.items[index + 1];
-                }
-            }
+            mix_all_pop(gen, &queue);
         } else if (draw < 920) {
             command_plain(gen, 's');
         } else if (draw < 970) {
-            Operand probe = operand_absent(gen);
-            if (queue.size > 0 && rng_below(&gen->rng, 2) == 0) {
-                probe = queue.items[rng_below(&gen->rng, static_cast<std::uint64_t>(queue.size))]
-                            .operand;
-            }
-            command_operand(gen, 'r', &probe);
-            const MixItem item = mix_item(&probe);
-            mix_erase_model(gen, &queue, &item);
+            mix_all_erase(gen, &queue);
         } else if (draw < 999) {
             command_print(gen);
         } else {

@@ -65,7 +65,7 @@ void trace_print(TraceOutput* out, std::int32_t position, ItemWriter write, cons
 void trace_print_null(TraceOutput* out, std::int32_t position);
 void trace_size(TraceOutput* out, std::int32_t size);
 // A fixed line and its line end, as puts writes it.
-void trace_fixed(TraceOutput* out, TraceFixed line);
+void trace_fixed(TraceOutput* out, TraceFixed fixed);
 
 // The error number of the first failed write of a trace line, or 0 when no
 // line failed or errno held none; the record is forgotten.
