@@ -15,6 +15,7 @@ matplotlib (Debian: python3-matplotlib).
 import csv
 import pathlib
 import sys
+import textwrap
 
 import matplotlib
 
@@ -57,7 +58,7 @@ def wall_time_chart(rows, out, note):
     axes.set_title("The mix of %d commands: each program against the floor" % commands)
     axes.legend(fontsize=8)
     figure.text(0.01, 0.01, note, fontsize=7)
-    figure.tight_layout(rect=(0, 0.04, 1, 1))
+    figure.tight_layout(rect=(0, 0.07, 1, 1))
     figure.savefig(out, dpi=110)
 
 
@@ -82,7 +83,7 @@ def depth_chart(rows, out, note):
     grid[0][0].set_ylabel("ns per item: (N pushes + one command) / N")
     grid[0][-1].legend(title="then", fontsize=8)
     figure.text(0.01, 0.01, note, fontsize=7)
-    figure.tight_layout(rect=(0, 0.05, 1, 1))
+    figure.tight_layout(rect=(0, 0.07, 1, 1))
     figure.savefig(out, dpi=110)
 
 
@@ -91,7 +92,7 @@ def main():
         sys.exit("usage: plot.py CSV_DIR OUT_DIR [NOTE]")
     source = pathlib.Path(sys.argv[1])
     target = pathlib.Path(sys.argv[2])
-    note = sys.argv[3] if len(sys.argv) == 4 else ""
+    note = textwrap.fill(sys.argv[3], 130) if len(sys.argv) == 4 else ""
     target.mkdir(parents=True, exist_ok=True)
     wall_time_chart(read_rows(source / "timing.csv"), target / "wall_time.png", note)
     depth_chart(read_rows(source / "depth.csv"), target / "depth.png", note)
