@@ -18,10 +18,14 @@
 // No byte is read after a failed read.
 bool operand_read_word(std::FILE* in, char* buffer);
 
-// An integer exactly as fscanf(in, "%i", ...) reads it: white space skipped,
-// optional sign, decimal, 0x/0X hexadecimal or 0 octal; the byte that ends
-// the number stays unread. False when no number was converted (end of input
-// included), and when a read failed, even after digits: a number cut short
+// An integer exactly as fscanf(in, "%i", ...) reads it with glibc, without
+// calling it: white space skipped, optional sign, decimal, 0x/0X
+// hexadecimal or 0 octal ("0x" with no hexadecimal digit after it reads as
+// 0, the x consumed); a value beyond the range of a 64-bit long saturates
+// at LONG_MIN or LONG_MAX and is then narrowed to 32 bits. The byte that ends
+// the number stays unread (peeked at, stream_access.h). False when no number
+// was converted (end of input included; a sign without digits stays
+// consumed), and when a read failed, even after digits: a number cut short
 // by a read error is not taken, and no byte is read after the failure (the
 // stream's error indicator tells this case apart). *value is unchanged when
 // false.
