@@ -87,15 +87,14 @@ std::uint64_t next_magnitude(std::uint64_t magnitude, int digit) {
     return kSaturated;
 }
 
-// The digits from the stream on, in kBase; `byte` is the next byte, just
-// peeked. The buffered bytes are looked at in place; the byte after them is
-// peeked, which reads more in. No byte is looked at after EOF, which may be
-// a failed read.
+// The digits from the stream on, in kBase; *byte is the next byte, just
+// read, and is left as the first byte after the digits. The buffered bytes
+// are looked at in place; the byte after them is read by getc, which reads
+// more in. No byte is read after EOF, which may be a failed read.
 template <int kBase>
-std::uint64_t read_digits(std::FILE* in, int byte, bool* any) {
+std::uint64_t read_digits(std::FILE* in, int* byte, bool* any) {
     std::uint64_t magnitude = 0;
-    for (int digit = digit_value<kBase>(byte); digit >= 0; digit = digit_value<kBase>(byte)) {
-        stream_skip(in);
+    for (int digit = digit_value<kBase>(*byte); digit >= 0; digit = digit_value<kBase>(*byte)) {
         *any = true;
         magnitude = next_magnitude<kBase>(magnitude, digit);
         const char* bytes = nullptr;
@@ -109,7 +108,7 @@ std::uint64_t read_digits(std::FILE* in, int byte, bool* any) {
             magnitude = next_magnitude<kBase>(magnitude, digit);
         }
         stream_consume(in, taken);
-        byte = stream_peek(in);
+        *byte = getc_unlocked(in);
     }
     return magnitude;
 }
@@ -117,16 +116,14 @@ std::uint64_t read_digits(std::FILE* in, int byte, bool* any) {
 }  // namespace
 
 bool operand_read_int(std::FILE* in, std::int32_t* value) {
-    int byte = stream_peek(in);
+    int byte = getc_unlocked(in);
     while (char_is_space(byte)) {
-        stream_skip(in);
-        byte = stream_peek(in);
+        byte = getc_unlocked(in);
     }
     bool negative = false;
     if (byte == '-' || byte == '+') {
         negative = byte == '-';
-        stream_skip(in);
-        byte = stream_peek(in);
+        byte = getc_unlocked(in);
     }
     // A leading 0 is a digit of its own, then makes the number octal, or
     // hexadecimal with an x after it: "0x" with no hexadecimal digit after
@@ -134,23 +131,25 @@ bool operand_read_int(std::FILE* in, std::int32_t* value) {
     int base = 10;
     bool any = false;
     if (byte == '0') {
-        stream_skip(in);
         any = true;
         base = 8;
-        byte = stream_peek(in);
+        byte = getc_unlocked(in);
         if (byte == 'x' || byte == 'X') {
-            stream_skip(in);
             base = 16;
-            byte = stream_peek(in);
+            byte = getc_unlocked(in);
         }
     }
     std::uint64_t magnitude = 0;
     if (base == 10) {
-        magnitude = read_digits<10>(in, byte, &any);
+        magnitude = read_digits<10>(in, &byte, &any);
     } else if (base == 8) {
-        magnitude = read_digits<8>(in, byte, &any);
+        magnitude = read_digits<8>(in, &byte, &any);
     } else {
-        magnitude = read_digits<16>(in, byte, &any);
+        magnitude = read_digits<16>(in, &byte, &any);
+    }
+    // The byte that ended the number is the next one to read.
+    if (byte != EOF) {
+        stream_unget(in, byte);
     }
     // A number cut short by a read error is not taken; a sign alone is no
     // number, and stays consumed.

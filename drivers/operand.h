@@ -23,7 +23,7 @@ bool operand_read_word(std::FILE* in, char* buffer);
 // hexadecimal or 0 octal ("0x" with no hexadecimal digit after it reads as
 // 0, the x consumed); a value beyond the range of a 64-bit long saturates
 // at LONG_MIN or LONG_MAX and is then narrowed to 32 bits. The byte that ends
-// the number stays unread (peeked at, stream_access.h). False when no number
+// the number stays unread (given back, stream_access.h). False when no number
 // was converted (end of input included; a sign without digits stays
 // consumed), and when a read failed, even after digits: a number cut short
 // by a read error is not taken, and no byte is read after the failure (the

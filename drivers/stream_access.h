@@ -43,35 +43,25 @@ inline void stream_write_commit(std::FILE* stream, char* end) {
 #endif
 }
 
-// The next byte of the stream, left unread: EOF at end of input and on a
-// failed read. With glibc a byte still in the buffer is looked at in place,
-// and a byte that had to be read in is given back by stepping the pointer
-// back over it, which is what ungetc does with the byte just read (no getc
-// leaves the read pointer anywhere but one past the byte it returned).
-// Elsewhere it is getc and ungetc of that byte, which always succeeds.
-inline int stream_peek(std::FILE* stream) {
+// Gives back `byte`, the byte that getc_unlocked has just returned from the
+// stream (not EOF), so that the next read returns it again: what ungetc
+// does with the byte just read. With glibc that is stepping the read pointer
+// back over it, since no getc leaves the pointer anywhere but one past the
+// byte it returned (also when it had to read the buffer in first); elsewhere
+// it is ungetc, which always succeeds for one byte.
+inline void stream_unget(std::FILE* stream, int byte) {
 #if STREAM_BUFFER_ACCESS
-    if (stream->_IO_read_ptr < stream->_IO_read_end) {
-        return static_cast<unsigned char>(*stream->_IO_read_ptr);
-    }
-    const int byte = getc_unlocked(stream);
-    if (byte != EOF) {
-        --stream->_IO_read_ptr;
-    }
-    return byte;
+    static_cast<void>(byte);
+    --stream->_IO_read_ptr;
 #else
-    const int byte = getc_unlocked(stream);
-    if (byte != EOF) {
-        static_cast<void>(ungetc(byte, stream));
-    }
-    return byte;
+    static_cast<void>(ungetc(byte, stream));
 #endif
 }
 
 // The bytes that the stream's buffer holds and that no read has consumed
 // yet, from *bytes on; their count, 0 without direct access. A reader
 // looks at them in place, consumes what it took with stream_consume, and
-// goes on byte by byte (stream_peek, getc) at the end of them: that is the
+// goes on byte by byte (getc, stream_unget) at the end of them: that is the
 // only way to read more in, and the only way without direct access.
 inline std::size_t stream_buffered(std::FILE* stream, const char** bytes) {
 #if STREAM_BUFFER_ACCESS
@@ -91,15 +81,6 @@ inline void stream_consume(std::FILE* stream, std::size_t count) {
 #else
     static_cast<void>(stream);
     static_cast<void>(count);
-#endif
-}
-
-// Consumes the byte that stream_peek has just returned (not EOF).
-inline void stream_skip(std::FILE* stream) {
-#if STREAM_BUFFER_ACCESS
-    ++stream->_IO_read_ptr;
-#else
-    static_cast<void>(getc_unlocked(stream));
 #endif
 }
 

@@ -123,8 +123,8 @@ MUTANTS = [
     mutant("int-cut-short-taken", "drivers/operand.cpp",
            "if (!any || ferror_unlocked(in) != 0) {", "if (!any) {",
            "a number cut short by a failed read is not taken"),
-    mutant("int-peek-consumes", "drivers/stream_access.h",
-           "        --stream->_IO_read_ptr;\n", "",
+    mutant("int-unget-lost", "drivers/stream_access.h",
+           "    --stream->_IO_read_ptr;\n", "",
            "the byte that ends a number stays unread"),
 
     # The programs.
