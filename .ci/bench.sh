@@ -1,6 +1,6 @@
 #!/bin/bash
 # Benchmarks: builds them in Release and runs each once on a tiny input, to
-# show that they build and run. No timing is checked here: figures depend on
+# show that they build and run, and draws the charts of that run. No timing is checked here: figures depend on
 # the machine, and bench/README.md says how to measure them. Fails when
 # anything does not build or does not run cleanly.
 set -euo pipefail
@@ -16,3 +16,8 @@ ctest --preset bench -j "$(nproc)"
 
 echo "-- instruction counts, tiny script"
 bench/run.sh "$build" --quick --callgrind --annotate 3
+
+# The charts of the smoke run's CSV (ctest's bench.programs), into the build
+# tree: they show that the plot script works, not figures to keep.
+echo "-- charts of the tiny run"
+/usr/bin/python3 bench/plot.py "$build/bench-results" "$build/bench-charts" "tiny smoke run"

@@ -6,20 +6,31 @@
 #   bench/run.sh BUILD_DIR [options]
 #     --runs N         timed runs per program and script, median kept (5)
 #     --seed S         seed of the script generator (1)
-#     --size MIX=N     scale of one mix: stream (commands, 1000000), insert,
-#                      erase, print (items, 10000 each); may be repeated
+#     --size MIX=N     scale of one mix: mix, stream (commands, 1000000 each),
+#                      insert, erase, print (items, 10000 each); may be repeated
 #     --programs LIST  comma-separated subset of the programs
-#     --mixes LIST     comma-separated subset of stream,insert,erase,print,depth
+#     --mixes LIST     comma-separated subset of mix,stream,insert,erase,print,depth
 #     --depth LIST     queue depths of the depth mix (10000,100000,200000,1000000)
+#     --places LIST    where the timed transcripts go: build (the build tree's
+#                      file system), tmpfs (/dev/shm); both by default
 #     --quick          tiny scripts and one run, to show that all of it works
-#     --callgrind      instruction counts on the stream mix instead of times
+#     --callgrind      instruction counts on the mix instead of times
 #     --cg-commands N  commands of the callgrind script (100000)
 #     --annotate N     with --callgrind, the N costliest functions of each
 #     --keep DIR       keep scripts, transcripts and callgrind files in DIR
+#     --csv DIR        where the CSV files go (BUILD_DIR/bench-results)
 #
-# The depth mix times N pushes followed by one p against the same N pushes
-# followed by one s, per item: the print is one pass, so both columns stay
-# flat as N grows and p/s stays small.
+# The mix is every command, per mille a 320, g 370, s 150, i 80, r 50, p 29,
+# c 1, at a depth of 16 or less, then q. Each transcript goes to a new file:
+# the old one is removed before the clock starts, so that no truncation is
+# timed. The depth mix times N pushes followed by one command, for every
+# command, per item: each of them is one pass at most, so every column stays
+# flat as N grows.
+#
+# CSV files: timing.csv (program, mix, place, commands, bytes in and out,
+# median and floor microseconds), depth.csv (program, command, depth,
+# median microseconds) and callgrind.csv (program, commands, group,
+# instructions); bench/plot.py draws the charts from them.
 #
 # Every program must exit with status 0 and write exactly the number of
 # trace lines that the generator predicts; anything else fails the run.
@@ -32,7 +43,7 @@ die() {
 }
 
 usage() {
-    sed -n '2,19s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,24s/^# \{0,1\}//p' "$0" >&2
     exit 2
 }
 
@@ -47,21 +58,24 @@ seed=1
 # Every program of the build, as it lists them.
 [[ -f $build/queue_programs.txt ]] || die "$build/queue_programs.txt is missing: not a configured build"
 mapfile -t programs <"$build/queue_programs.txt"
-mixes=(stream insert erase print depth)
+mixes=(mix stream insert erase print depth)
 depths=(10000 100000 200000 1000000)
-declare -A size=([stream]=1000000 [insert]=10000 [erase]=10000 [print]=10000)
+depth_commands=(a i r g p s c)
+places=(build tmpfs)
+declare -A size=([mix]=1000000 [stream]=1000000 [insert]=10000 [erase]=10000 [print]=10000)
 quick=0
 callgrind=0
 cg_commands=100000
 annotate=0
 keep=""
+csv=""
 
 while (($#)); do
     case $1 in
         --runs) runs=${2:?}; runs_given=1; shift 2 ;;
         --seed) seed=${2:?}; shift 2 ;;
         --size)
-            [[ ${2:-} =~ ^(stream|insert|erase|print)=([0-9]+)$ ]] || usage
+            [[ ${2:-} =~ ^(mix|stream|insert|erase|print)=([0-9]+)$ ]] || usage
             size[${BASH_REMATCH[1]}]=${BASH_REMATCH[2]}
             shift 2 ;;
         --programs) IFS=, read -r -a programs <<<"${2:?}"; shift 2 ;;
@@ -72,12 +86,14 @@ while (($#)); do
         --cg-commands) cg_commands=${2:?}; shift 2 ;;
         --annotate) annotate=${2:?}; shift 2 ;;
         --keep) keep=${2:?}; shift 2 ;;
+        --csv) csv=${2:?}; shift 2 ;;
+        --places) IFS=, read -r -a places <<<"${2:?}"; shift 2 ;;
         *) usage ;;
     esac
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "--runs needs a positive count"
 if ((quick)); then
-    size=([stream]=2000 [insert]=200 [erase]=300 [print]=200)
+    size=([mix]=2000 [stream]=2000 [insert]=200 [erase]=300 [print]=200)
     depths=(200 2000)
     cg_commands=2000
     ((runs_given)) || runs=1
@@ -93,8 +109,9 @@ for program in "${programs[@]}"; do
     [[ -x $build/drivers/$program ]] || die "$build/drivers/$program is missing"
 done
 
-# Scratch files on tmpfs where there is one, so that the program and the
-# floor write their transcripts to memory alike.
+# Scratch files (scripts, untimed transcripts) on tmpfs where there is one.
+cleanup=()
+trap 'rm -rf "${cleanup[@]}"' EXIT
 if [[ -n $keep ]]; then
     mkdir -p "$keep"
     work=$(cd "$keep" && pwd)
@@ -102,14 +119,37 @@ else
     scratch=/tmp
     [[ -d /dev/shm && -w /dev/shm ]] && scratch=/dev/shm
     work=$(mktemp -d "$scratch/queue-bench.XXXXXX")
-    trap 'rm -rf "$work"' EXIT
+    cleanup+=("$work")
 fi
+
+csv=${csv:-$build/bench-results}
+mkdir -p "$csv"
+csv=$(cd "$csv" && pwd)
+
+# Where the timed transcripts go, by place name.
+declare -A place_dir=()
+for place in "${places[@]}"; do
+    case $place in
+        build)
+            place_dir[build]=$(cd "$build" && pwd)/bench-out
+            cleanup+=("${place_dir[build]}") ;;
+        tmpfs)
+            [[ -d /dev/shm && -w /dev/shm ]] || die "no tmpfs at /dev/shm"
+            place_dir[tmpfs]=$(mktemp -d /dev/shm/queue-bench-out.XXXXXX)
+            cleanup+=("${place_dir[tmpfs]}") ;;
+        *) die "unknown place $place" ;;
+    esac
+done
 
 build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
 echo "build: $build (${build_type:-unknown type}, ${compiler:-unknown compiler})"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 echo "scratch: $work ($(stat -f -c %T "$work"))"
+for place in "${places[@]}"; do
+    mkdir -p "${place_dir[$place]}"
+    echo "transcripts, $place: ${place_dir[$place]} ($(stat -f -c %T "${place_dir[$place]}"))"
+done
 
 # Writes the script to $work/PROGRAM.MIX.in and sets commands and lines.
 generate() {
@@ -134,10 +174,12 @@ check_run() {
     out_bytes=$(stat -c %s "$output")
 }
 
-# Wall time of one run in microseconds, in elapsed.
+# Wall time of one run in microseconds, in elapsed. The output file is
+# removed first, outside the clock, so that the run writes a new file.
 time_run() {
     local script=$1 output=$2
     shift 2
+    rm -f "$output"
     local start=$EPOCHREALTIME status=0
     "$@" <"$script" >"$output" || status=$?
     local end=$EPOCHREALTIME
@@ -164,87 +206,101 @@ timing_mode() {
     done
     ((main)) || return 0
     [[ -x /usr/bin/time ]] || die "/usr/bin/time (GNU time) is needed for the peak RSS"
-    echo "runs: $runs per program and script, median kept; the floor runs in turn with each"
+    echo "runs: $runs per program, script and place, median kept; the floor runs in turn with each"
     echo
-    printf '%-16s %-6s %9s %8s %8s %9s %9s %7s %10s %9s %9s\n' program script commands \
-        'in MB' 'out MB' 'median ms' 'floor ms' ratio 'cmds/s' 'in MB/s' 'RSS KiB'
-    local program
+    printf '%-16s %-6s %-5s %9s %8s %8s %9s %9s %7s %10s %9s\n' program script place commands \
+        'in MB' 'out MB' 'median ms' 'floor ms' ratio 'cmds/s' 'RSS KiB'
+    echo "program,mix,place,commands,in_bytes,out_bytes,median_us,floor_us,rss_kib" \
+        >"$csv/timing.csv"
+    local program place
     for mix in "${mixes[@]}"; do
         [[ $mix == depth ]] && continue
         [[ -n ${size[$mix]:-} ]] || die "unknown mix $mix"
         for program in "${programs[@]}"; do
             generate "$program" "$mix" "${size[$mix]}"
             local script=$work/$program.$mix.in
-            local output=$work/$program.$mix.out
-            check_run "$build/drivers/$program" "$script" "$output" "$lines"
-            local in_bytes
+            check_run "$build/drivers/$program" "$script" "$work/$program.$mix.out" "$lines"
+            local in_bytes rss
             in_bytes=$(stat -c %s "$script")
-            local rss
-            rss=$(peak_rss "$script" "$output" "$build/drivers/$program")
-            peak_rss "$script" "$work/floor.out" "$floor" "$out_bytes" >/dev/null
-            local program_times=() floor_times=() run
-            for ((run = 0; run < runs; ++run)); do
-                time_run "$script" "$output" "$build/drivers/$program"
-                program_times+=("$elapsed")
-                time_run "$script" "$work/floor.out" "$floor" "$out_bytes"
-                floor_times+=("$elapsed")
+            rss=$(peak_rss "$script" "$work/$program.$mix.out" "$build/drivers/$program")
+            for place in "${places[@]}"; do
+                local output=${place_dir[$place]}/$program.$mix.out
+                local floor_output=${place_dir[$place]}/floor.out
+                local program_times=() floor_times=() run
+                for ((run = 0; run < runs; ++run)); do
+                    time_run "$script" "$output" "$build/drivers/$program"
+                    program_times+=("$elapsed")
+                    time_run "$script" "$floor_output" "$floor" "$out_bytes"
+                    floor_times+=("$elapsed")
+                done
+                [[ $(stat -c %s "$floor_output") == "$out_bytes" ]] ||
+                    die "io_floor wrote the wrong number of bytes"
+                cmp -s "$output" "$work/$program.$mix.out" ||
+                    die "$program wrote another transcript to $place"
+                rm -f "$output" "$floor_output"
+                local program_us floor_us
+                program_us=$(median "${program_times[@]}")
+                floor_us=$(median "${floor_times[@]}")
+                echo "$program,$mix,$place,$commands,$in_bytes,$out_bytes,$program_us,$floor_us,$rss" \
+                    >>"$csv/timing.csv"
+                awk -v p="$program" -v m="$mix" -v w="$place" -v c="$commands" -v ib="$in_bytes" \
+                    -v ob="$out_bytes" -v t="$program_us" -v f="$floor_us" -v r="$rss" 'BEGIN {
+                        if (t < 1) t = 1
+                        if (f < 1) f = 1
+                        printf "%-16s %-6s %-5s %9d %8.2f %8.2f %9.1f %9.1f %7.2f %10.0f %9d\n",
+                            p, m, w, c, ib / 1e6, ob / 1e6, t / 1e3, f / 1e3, t / f,
+                            c / (t / 1e6), r
+                    }'
             done
-            [[ $(stat -c %s "$work/floor.out") == "$out_bytes" ]] ||
-                die "io_floor wrote the wrong number of bytes"
-            local program_us floor_us
-            program_us=$(median "${program_times[@]}")
-            floor_us=$(median "${floor_times[@]}")
-            awk -v p="$program" -v m="$mix" -v c="$commands" -v ib="$in_bytes" \
-                -v ob="$out_bytes" -v t="$program_us" -v f="$floor_us" -v r="$rss" 'BEGIN {
-                    if (t < 1) t = 1
-                    if (f < 1) f = 1
-                    printf "%-16s %-6s %9d %8.2f %8.2f %9.1f %9.1f %7.2f %10.0f %9.1f %9d\n",
-                        p, m, c, ib / 1e6, ob / 1e6, t / 1e3, f / 1e3, t / f,
-                        c / (t / 1e6), ib / t, r
-                }'
         done
     done
 }
 
-# N pushes then p, against the same pushes then s, for each depth N. The two
-# scripts run in turn, run by run, so that a change of the machine's load
-# touches both medians alike.
+# N pushes then one command, for each command and depth N. The scripts of
+# one depth run in turn, run by run, so that a change of the machine's load
+# touches all of their medians alike.
 depth_mode() {
     local depth
     for depth in "${depths[@]}"; do
         [[ $depth =~ ^[1-9][0-9]*$ ]] || die "--depth needs positive counts, not $depth"
     done
     echo
-    echo "depth: N pushes, then p or s; median of $runs runs each; per item: time / N"
+    echo "depth: N pushes, then one command; median of $runs runs each; ns per item: time / N"
     echo
-    printf '%-16s %8s %9s %9s %10s %10s %6s\n' program N 'p ms' 's ms' 'p ns/item' \
-        's ns/item' 'p/s'
+    printf '%-16s %8s' program N
+    local command
+    for command in "${depth_commands[@]}"; do
+        printf ' %9s' "$command ns"
+    done
+    echo
+    echo "program,command,depth,median_us" >"$csv/depth.csv"
     local program
     for program in "${programs[@]}"; do
         for depth in "${depths[@]}"; do
-            local kind
-            for kind in print count; do
-                generate "$program" "$kind" "$depth"
-                check_run "$build/drivers/$program" "$work/$program.$kind.in" \
-                    "$work/$program.$kind.out" "$lines"
+            for command in "${depth_commands[@]}"; do
+                generate "$program" "after-$command" "$depth"
+                check_run "$build/drivers/$program" "$work/$program.after-$command.in" \
+                    "$work/$program.after-$command.out" "$lines"
             done
-            local print_times=() count_times=() run
+            declare -A times=()
+            local run
             for ((run = 0; run < runs; ++run)); do
-                time_run "$work/$program.print.in" "$work/$program.print.out" \
-                    "$build/drivers/$program"
-                print_times+=("$elapsed")
-                time_run "$work/$program.count.in" "$work/$program.count.out" \
-                    "$build/drivers/$program"
-                count_times+=("$elapsed")
+                for command in "${depth_commands[@]}"; do
+                    time_run "$work/$program.after-$command.in" \
+                        "$work/$program.after-$command.out" "$build/drivers/$program"
+                    times[$command]+=" $elapsed"
+                done
             done
-            local print_us count_us
-            print_us=$(median "${print_times[@]}")
-            count_us=$(median "${count_times[@]}")
-            awk -v p="$program" -v n="$depth" -v t="$print_us" -v s="$count_us" 'BEGIN {
-                if (s < 1) s = 1
-                printf "%-16s %8d %9.1f %9.1f %10.1f %10.1f %6.2f\n",
-                    p, n, t / 1e3, s / 1e3, t * 1e3 / n, s * 1e3 / n, t / s
-            }'
+            printf '%-16s %8d' "$program" "$depth"
+            for command in "${depth_commands[@]}"; do
+                local us
+                # shellcheck disable=SC2086 # the list of times, one per word
+                us=$(median ${times[$command]})
+                echo "$program,$command,$depth,$us" >>"$csv/depth.csv"
+                awk -v t="$us" -v n="$depth" 'BEGIN { printf " %9.1f", t * 1e3 / n }'
+            done
+            echo
+            unset times
         done
     done
 }
@@ -261,37 +317,83 @@ callgrind_run() {
     [[ -n $instructions ]] || die "no instruction count in $work/callgrind.$name.log"
 }
 
+# The self cost of every function of one run, file:function per line.
+annotate_all() {
+    local name=$1
+    callgrind_annotate --inclusive=no --threshold=100 "$work/callgrind.$name.out" \
+        >"$work/annotate.$name.txt" || die "callgrind_annotate failed on $work/callgrind.$name.out"
+}
+
 print_costliest() {
     local name=$1
     ((annotate > 0)) || return 0
     echo "  costliest functions of $name (self cost):"
-    callgrind_annotate --inclusive=no "$work/callgrind.$name.out" >"$work/annotate.$name.txt" ||
-        die "callgrind_annotate failed on $work/callgrind.$name.out"
     awk -v limit="$annotate" '
         /file:function/ { listing = 1; getline; next }
         listing && NF && shown < limit { print "    " $0; ++shown }
     ' "$work/annotate.$name.txt"
 }
 
+# Instructions by group, from the self cost of each source file and
+# function (inlined code counts where its source is, given debug
+# information; without it, where it was inlined). Prints "group count" lines.
+group_costs() {
+    awk '
+        /file:function/ { listing = 1; getline; next }
+        !listing { next }
+        !NF || /^-+$/ { exit }
+        {
+            cost = $1
+            gsub(",", "", cost)
+            place = $0
+            sub(/^[ 0-9,]+(\([ 0-9.%]+\))? +/, "", place)
+            group = "loop and queue (the rest)"
+            if (place ~ /malloc\/|arena\.c|tcache/) {
+                group = "malloc and free"
+            } else if (place ~ /trace\.cpp|write_[a-z_]*item|trace_put/) {
+                group = "composing lines"
+            } else if (place ~ /libio\/.*(xsputn|overflow|do_write|new_do_write|file_write|fwrite|fputs|putc|iofflush|fflush)|mempcpy|\/write\.c|:__write/) {
+                group = "handing lines to stdio"
+            } else if (place ~ /operand\.cpp|stream_access\.h|read_[a-z_]*item|read_or_drop|operand_read|vfscanf|fscanf|strtol|ungetc|sputbackc|underflow|uflow|\/read\.c|:__read/) {
+                group = "operand and byte readers"
+            }
+            total[group] += cost
+        }
+        END { for (group in total) print group "\t" total[group] }
+    ' "$work/annotate.$1.txt"
+}
+
+callgrind_groups=("handing lines to stdio" "composing lines" "operand and byte readers"
+                  "malloc and free" "loop and queue (the rest)")
+
 callgrind_mode() {
     command -v valgrind >/dev/null || die "valgrind is needed for --callgrind"
-    echo "callgrind: stream mix of $cg_commands commands, instructions (Ir) of each whole run"
+    echo "callgrind: mix of $cg_commands commands, instructions (Ir) of each whole run"
     echo
     local rows=() program
+    echo "program,commands,group,instructions" >"$csv/callgrind.csv"
     for program in "${programs[@]}"; do
-        generate "$program" stream "$cg_commands"
-        local script=$work/$program.stream.in
-        local output=$work/$program.stream.out
+        generate "$program" mix "$cg_commands"
+        local script=$work/$program.mix.in
+        local output=$work/$program.mix.out
         check_run "$build/drivers/$program" "$script" "$output" "$lines"
         local program_ir floor_ir
         callgrind_run "$program" "$script" "$output" "$build/drivers/$program"
         program_ir=$instructions
+        annotate_all "$program"
         callgrind_run "floor.$program" "$script" "$work/floor.out" "$floor" "$out_bytes"
         floor_ir=$instructions
         rows+=("$program $commands $program_ir $floor_ir")
+        echo "$program,$commands,total,$program_ir" >>"$csv/callgrind.csv"
+        echo "floor.$program,$commands,total,$floor_ir" >>"$csv/callgrind.csv"
+        local group cost
+        while IFS=$'\t' read -r group cost; do
+            echo "$program,$commands,$group,$cost" >>"$csv/callgrind.csv"
+        done < <(group_costs "$program")
         if [[ $program == text_driver ]]; then
             # The literal baseline must write the very same transcript.
             callgrind_run literal_text_driver "$script" "$work/literal.out" "$literal"
+            annotate_all literal_text_driver
             cmp -s "$output" "$work/literal.out" ||
                 die "literal_text_driver and text_driver wrote different transcripts"
             rows+=("literal_text_driver(baseline) $commands $instructions $floor_ir")
@@ -305,6 +407,23 @@ callgrind_mode() {
         awk -v p="$1" -v c="$2" -v i="$3" -v f="$4" 'BEGIN {
             printf "%-30s %9d %14d %9.1f %14d %7.2f\n", p, c, i, i / c, f, i / f
         }'
+    done
+    echo
+    echo "instructions per command by group (self cost of each source file and function):"
+    printf '%-28s' group
+    for program in "${programs[@]}"; do
+        printf ' %16s' "$program"
+    done
+    echo
+    for group in "${callgrind_groups[@]}" total; do
+        printf '%-28s' "$group"
+        for program in "${programs[@]}"; do
+            awk -F, -v p="$program" -v g="$group" '
+                $1 == p && $3 == g { cost = $4; commands = $2 }
+                END { printf " %16.1f", commands ? cost / commands : 0 }
+            ' "$csv/callgrind.csv"
+        done
+        echo
     done
     for program in "${programs[@]}"; do
         print_costliest "$program"
@@ -323,3 +442,5 @@ else
         fi
     done
 fi
+echo
+echo "CSV: $csv"

@@ -13,6 +13,12 @@
 //           items that an erase removes are pushed back, drawn afresh
 //   print   SIZE pushes, then one print
 //   count   the same SIZE pushes, then one size
+//   after-X SIZE pushes, then one command X (a, i, r, g, p, s or c; r with a
+//           probe that equals no item): what X costs at a depth of SIZE
+//   mix     SIZE commands of all eight kinds, drawn per mille: a 320, g 370,
+//           s 150, i 80, r 50, p 29, c 1, the queue kept at 16 items or
+//           fewer (an add at 16 becomes a pop); half of the erases name a
+//           queued item, half an item that no add writes; then one q
 //
 // Operands: words of lower-case letters for text_driver, "key word" for
 // pair_driver, integers for the other two. About one integer in 16 is
@@ -120,6 +126,18 @@ std::int32_t pair_key(const Operand* operand) {
     return static_cast<std::int32_t>(operand->word_hash % kKeyRange);
 }
 
+// The word of a random operand (3 to 10 letters), NUL-terminated.
+constexpr int kWordCapacity = 16;
+void random_word(std::uint64_t hash, char* word) {
+    const int count = 3 + static_cast<int>(hash % 8);
+    std::uint64_t bits = hash >> 3;
+    for (int index = 0; index < count; ++index) {
+        word[index] = static_cast<char>('a' + static_cast<int>(bits % 26));
+        bits /= 26;
+    }
+    word[count] = '\0';
+}
+
 void write_letters(std::FILE* out, std::uint64_t bits, int count) {
     for (int index = 0; index < count; ++index) {
         (void)std::fputc('a' + static_cast<int>(bits % 26), out);
@@ -130,8 +148,14 @@ void write_letters(std::FILE* out, std::uint64_t bits, int count) {
 // A random word has 3 to 10 letters; a pooled one 4 letters of its hash and
 // then its index in base 26, which makes it unique.
 void write_word(std::FILE* out, const Operand* operand) {
+    if (operand->pool == -2) {
+        write_letters(out, operand->word_hash, 12);
+        return;
+    }
     if (operand->pool < 0) {
-        write_letters(out, operand->word_hash >> 3, 3 + static_cast<int>(operand->word_hash % 8));
+        char word[kWordCapacity];
+        random_word(operand->word_hash, word);
+        (void)std::fputs(word, out);
         return;
     }
     write_letters(out, operand->word_hash, 4);
@@ -214,6 +238,133 @@ void command_print(ScriptGen* gen) {
 }
 
 constexpr std::int64_t kStreamLimit = 16;
+
+// The queue of the mix, in the programs' order, as far as line counts need
+// it: which items a pop takes and an erase finds.
+struct MixItem {
+    Operand operand;  // as written, so that an erase can name it again
+    char word[kWordCapacity];
+};
+
+struct MixQueue {
+    MixItem items[kStreamLimit];
+    std::int64_t size;
+};
+
+// An operand that equals no operand_random one: its key is out of their
+// range, its word longer than theirs.
+Operand operand_absent(ScriptGen* gen) {
+    Operand operand{};
+    operand.key = kKeyRange + static_cast<std::int32_t>(rng_below(&gen->rng, kKeyRange));
+    operand.word_hash = rng_next(&gen->rng);
+    operand.pool = -2;
+    return operand;
+}
+
+MixItem mix_item(const Operand* operand) {
+    MixItem item{*operand, {}};
+    if (operand->pool == -2) {
+        item.word[0] = '#';  // no random word starts so
+    } else {
+        random_word(operand->word_hash, item.word);
+    }
+    return item;
+}
+
+// The sign of the programs' comparison: the word for text_driver, the key
+// for the integer programs, key then word for pair_driver.
+int mix_compare(const ScriptGen* gen, const MixItem* a, const MixItem* b) {
+    const std::int32_t key_a = a->operand.key;
+    const std::int32_t key_b = b->operand.key;
+    if (gen->program->kind != OPERAND_WORD && key_a != key_b) {
+        return key_a > key_b ? 1 : -1;
+    }
+    if (gen->program->kind == OPERAND_INT) {
+        return 0;
+    }
+    return std::strcmp(a->word, b->word);
+}
+
+// i links the item in front of the first one that does not rank ahead.
+void mix_add(const ScriptGen* gen, MixQueue* queue, const MixItem* item, bool insert) {
+    std::int64_t place = queue->size;
+    if (insert) {
+        place = 0;
+        while (place < queue->size && mix_compare(gen, &queue->items[place], item) > 0) {
+            ++place;
+        }
+    }
+    for (std::int64_t index = queue->size; index > place; --index) {
+        queue->items[index] = queue->items[index - 1];
+    }
+    queue->items[place] = *item;
+    queue->size += 1;
+}
+
+void mix_erase_model(ScriptGen* gen, MixQueue* queue, const MixItem* probe) {
+    std::int64_t kept = 0;
+    for (std::int64_t index = 0; index < queue->size; ++index) {
+        if (mix_compare(gen, &queue->items[index], probe) != 0) {
+            queue->items[kept++] = queue->items[index];
+        }
+    }
+    queue->size = kept;
+    gen->size = kept;
+}
+
+// g: the head leaves the model.
+void mix_all_pop(ScriptGen* gen, MixQueue* queue) {
+    command_pop(gen);
+    if (queue->size == 0) {
+        return;
+    }
+    queue->size -= 1;
+    for (std::int64_t index = 0; index < queue->size; ++index) {
+        queue->items[index] = queue->items[index + 1];
+    }
+}
+
+// r: half of the probes name a queued item, half none.
+void mix_all_erase(ScriptGen* gen, MixQueue* queue) {
+    Operand probe = operand_absent(gen);
+    if (queue->size > 0 && rng_below(&gen->rng, 2) == 0) {
+        probe = queue->items[rng_below(&gen->rng, static_cast<std::uint64_t>(queue->size))].operand;
+    }
+    command_operand(gen, 'r', &probe);
+    const MixItem item = mix_item(&probe);
+    mix_erase_model(gen, queue, &item);
+}
+
+void mix_all(ScriptGen* gen, std::int64_t commands) {
+    MixQueue queue{};
+    for (std::int64_t count = 0; count < commands; ++count) {
+        std::uint64_t draw = rng_below(&gen->rng, 1000);
+        if (draw < 400 && queue.size == kStreamLimit) {
+            draw = 400;  // a pop instead
+        }
+        if (draw < 400) {
+            const Operand operand = operand_random(gen);
+            const bool insert = draw >= 320;
+            if (command_add(gen, insert ? 'i' : 'a', &operand)) {
+                const MixItem item = mix_item(&operand);
+                mix_add(gen, &queue, &item, insert);
+            }
+        } else if (draw < 770) {
+            mix_all_pop(gen, &queue);
+        } else if (draw < 920) {
+            command_plain(gen, 's');
+        } else if (draw < 970) {
+            mix_all_erase(gen, &queue);
+        } else if (draw < 999) {
+            command_print(gen);
+        } else {
+            command_plain(gen, 'c');
+            queue.size = 0;
+            gen->size = 0;
+        }
+    }
+    command_plain(gen, 'q');
+}
 
 void mix_stream(ScriptGen* gen, std::int64_t commands) {
     for (std::int64_t count = 0; count < commands; ++count) {
@@ -302,12 +453,44 @@ void mix_count(ScriptGen* gen, std::int64_t items) {
     command_plain(gen, 's');
 }
 
+// SIZE pushes and then one `letter`; false for a letter that is no command.
+bool mix_after(ScriptGen* gen, std::int64_t items, char letter) {
+    push_random(gen, items);
+    switch (letter) {
+        case 'a':
+        case 'i': {
+            const Operand operand = operand_random(gen);
+            command_add(gen, letter, &operand);
+            return true;
+        }
+        case 'r': {
+            const Operand probe = operand_absent(gen);
+            command_operand(gen, 'r', &probe);
+            return true;
+        }
+        case 'g':
+            command_pop(gen);
+            return true;
+        case 'p':
+            command_print(gen);
+            return true;
+        case 's':
+        case 'c':
+            command_plain(gen, letter);
+            return true;
+        default:
+            return false;
+    }
+}
+
 int usage() {
     (void)std::fputs(
         "usage: script_gen PROGRAM MIX SIZE SEED\n"
         "  PROGRAM  text_driver, pair_driver, boxed_int_driver or int_driver\n"
         "  MIX      stream (SIZE commands), insert (to SIZE items),\n"
-        "           erase (SIZE items), print (SIZE items), count (SIZE items)\n"
+        "           erase (SIZE items), print (SIZE items), count (SIZE items),\n"
+        "           mix (SIZE commands of every kind, then q),\n"
+        "           after-X (SIZE pushes, then X: one of a i r g p s c)\n"
         "Writes the script to standard output and \"COMMANDS LINES\" to standard error.\n",
         stderr);
     return 2;
@@ -356,6 +539,12 @@ int main(int argc, char** argv) {
         mix_print(&gen, count);
     } else if (std::strcmp(mix, "count") == 0) {
         mix_count(&gen, count);
+    } else if (std::strcmp(mix, "mix") == 0) {
+        mix_all(&gen, count);
+    } else if (std::strncmp(mix, "after-", 6) == 0 && mix[6] != '\0' && mix[7] == '\0') {
+        if (!mix_after(&gen, count, mix[6])) {
+            return usage();
+        }
     } else {
         return usage();
     }

@@ -86,3 +86,28 @@ function(queue_add_program name)
     install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT programs)
   endif()
 endfunction()
+
+# queue_add_driver_program(NAME PROGRAM [SOURCES source...] [LIBRARIES library...] [INSTALL])
+# The one main, compiled for PROGRAM (one of QUEUE_PROGRAMS) with its entry
+# point and name, plus SOURCES; the test builds use it too. An INSTALL
+# program is a shipped one: it links the link-time optimised copy of the
+# programs' and libraries' objects (drivers_whole) where the build has one,
+# and the drivers archive otherwise, as every other program does.
+function(queue_add_driver_program name program)
+  cmake_parse_arguments(PARSE_ARGV 2 arg "INSTALL" "" "SOURCES;LIBRARIES")
+  set(install_flag "")
+  set(objects drivers)
+  if(arg_INSTALL)
+    set(install_flag INSTALL)
+    if(TARGET drivers_whole)
+      set(objects drivers_whole)
+    endif()
+  endif()
+  queue_add_program(${name} SOURCES ${PROJECT_SOURCE_DIR}/drivers/main.cpp ${arg_SOURCES}
+                    LIBRARIES ${objects} ${arg_LIBRARIES}
+                    DEFINITIONS DRIVER_ENTRY=${program}_run DRIVER_NAME="${program}"
+                    ${install_flag})
+  if(objects STREQUAL "drivers_whole")
+    set_target_properties(${name} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
+  endif()
+endfunction()

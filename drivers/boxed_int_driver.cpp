@@ -56,6 +56,6 @@ constexpr ItemKind kBoxedIntKind = {
 
 }  // namespace
 
-int boxed_int_driver_run(const DriverIo* io) {
+int boxed_int_driver_run(DriverIo* io) {
     return item_driver_run(&kBoxedIntKind, io);
 }

@@ -64,7 +64,7 @@ void report(int err_fd, int status, int error) {
 
 // Runs the command of a lower-case command letter; the status that ends the
 // run, or STATUS_OK. Any other letter is an unknown command.
-int run_command(const DriverTable* table, void* context, const DriverIo* io, int letter) {
+int run_command(const DriverTable* table, void* context, DriverIo* io, int letter) {
     switch (letter) {
         case 'a':
             return table->push(context, io);
@@ -79,10 +79,10 @@ int run_command(const DriverTable* table, void* context, const DriverIo* io, int
             table->print(context, io);
             return STATUS_OK;
         case 's':
-            trace_size(io->out, table->size(context));
+            trace_size(&io->out, table->size(context));
             return STATUS_OK;
         case 'c':
-            trace_line(io->out, TRACE_CLEAR);
+            trace_fixed(&io->out, TRACE_CLEAR);
             table->clear(context);
             return STATUS_OK;
         default:
@@ -92,7 +92,7 @@ int run_command(const DriverTable* table, void* context, const DriverIo* io, int
 
 }  // namespace
 
-int command_loop_run(const DriverTable* table, void* context, const DriverIo* io) {
+int command_loop_run(const DriverTable* table, void* context, DriverIo* io) {
     int status = STATUS_OK;
     // A single-byte read yields a byte, or EOF at end of input and on a read
     // error; the stream's error indicator tells the two apart.
@@ -105,7 +105,7 @@ int command_loop_run(const DriverTable* table, void* context, const DriverIo* io
             break;
         }
         if (byte == 'q') {
-            trace_line(io->out, TRACE_EXIT);
+            trace_fixed(&io->out, TRACE_EXIT);
             break;
         }
         status = run_command(table, context, io, byte);
@@ -126,16 +126,17 @@ int command_loop_run(const DriverTable* table, void* context, const DriverIo* io
     return status;
 }
 
-int command_loop_flush_output(const DriverIo* io, int status) {
-    const bool flushed = std::fflush(io->out) == 0;
+int command_loop_flush_output(DriverIo* io, int status) {
+    std::FILE* out = io->out.stream;
+    const bool flushed = std::fflush(out) == 0;
     const int flush_error = errno;
-    if (flushed && ferror(io->out) == 0) {
+    if (flushed && ferror(out) == 0) {
         return status;
     }
     // The first failure's reason; a failure outside every trace line (the
     // flush just made, or the library's own flush of a line-buffered stream
     // before a read) has only the flush's, or none that is known.
-    int error = trace_take_write_error(io->out);
+    int error = trace_take_write_error(&io->out);
     if (error == 0) {
         error = flushed ? EIO : flush_error;
     }
@@ -143,6 +144,10 @@ int command_loop_flush_output(const DriverIo* io, int status) {
     return STATUS_OUTPUT_LOST;
 }
 
+DriverIo driver_io(std::FILE* in, std::FILE* out, int err_fd) {
+    return DriverIo{in, trace_output(out), err_fd};
+}
+
 DriverIo driver_standard_io() {
-    return DriverIo{stdin, stdout, STDERR_FILENO};
+    return driver_io(stdin, stdout, STDERR_FILENO);
 }

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "drivers/trace.h"
+
 // Run statuses, which become the exit status. 100 to 103 are the character
 // codes of d, e, f and g. STATUS_UNEXPECTED_INPUT is also a failed read of
 // the input: a read error is no end of input, and the run must not pass for
@@ -23,17 +25,18 @@ enum RunStatus : int {
 };
 
 // The streams of one run: commands and operands come from `in`, trace lines
-// go to `out`, error messages to the descriptor `err_fd` by one raw write.
+// go to `out` (with the record of its first failed write), error messages
+// to the descriptor `err_fd` by one raw write.
 struct DriverIo {
     std::FILE* in;
-    std::FILE* out;
+    TraceOutput out;
     int err_fd;
 };
 
 // A command with an operand: STATUS_OK to read on, or the status that ends
 // the run (STATUS_INT_NOT_PARSED).
-using OperandCommandFn = int (*)(void* context, const DriverIo* io);
-using CommandFn = void (*)(void* context, const DriverIo* io);
+using OperandCommandFn = int (*)(void* context, DriverIo* io);
+using CommandFn = void (*)(void* context, DriverIo* io);
 
 // What one program brings to the loop; `context` is its queue handle.
 struct DriverTable {
@@ -52,7 +55,7 @@ struct DriverTable {
 // io->in that fails (its error indicator set), in the loop or inside an
 // operand, ends the run with STATUS_UNEXPECTED_INPUT, ahead of whatever the
 // command made of it, and nothing more is read.
-int command_loop_run(const DriverTable* table, void* context, const DriverIo* io);
+int command_loop_run(const DriverTable* table, void* context, DriverIo* io);
 
 // The end of a process's run: flushes io->out once and returns `status`
 // when everything written to it was written out. Otherwise (a write failed,
@@ -60,8 +63,10 @@ int command_loop_run(const DriverTable* table, void* context, const DriverIo* io
 // written: <reason>" to io->err_fd in one raw write and returns
 // STATUS_OUTPUT_LOST. A broken pipe ends the process by SIGPIPE before this,
 // unless the signal is ignored.
-int command_loop_flush_output(const DriverIo* io, int status);
+int command_loop_flush_output(DriverIo* io, int status);
 
+// The streams given, with no failed write recorded yet.
+DriverIo driver_io(std::FILE* in, std::FILE* out, int err_fd);
 // The process's own streams: standard input, standard output, descriptor 2.
 DriverIo driver_standard_io();
 

@@ -8,45 +8,45 @@ namespace {
 using ValueFn = bool (*)(std::int32_t);
 
 // 'a', 'i' and 'r': an operand that cannot be read ends the run.
-int value_command(const DriverIo* io, ValueFn operation, const char* name) {
+int value_command(DriverIo* io, ValueFn operation, TraceOperation operation_line) {
     std::int32_t value = 0;
     if (!operand_read_int(io->in, &value)) {
         return STATUS_INT_NOT_PARSED;
     }
     bool result = operation(value);
-    trace_result(io->out, name, trace_put_int_item, &value, result);
+    trace_result(&io->out, operation_line, trace_put_int_item, &value, result);
     return STATUS_OK;
 }
 
-int command_push(void*, const DriverIo* io) {
-    return value_command(io, int_queue_push, "PUSH");
+int command_push(void*, DriverIo* io) {
+    return value_command(io, int_queue_push, TRACE_PUSH);
 }
 
-int command_insert(void*, const DriverIo* io) {
-    return value_command(io, int_queue_insert, "INSERT");
+int command_insert(void*, DriverIo* io) {
+    return value_command(io, int_queue_insert, TRACE_INSERT);
 }
 
-int command_erase(void*, const DriverIo* io) {
-    return value_command(io, int_queue_erase, "ERASE");
+int command_erase(void*, DriverIo* io) {
+    return value_command(io, int_queue_erase, TRACE_ERASE);
 }
 
-void command_pop(void*, const DriverIo* io) {
+void command_pop(void*, DriverIo* io) {
     const std::int32_t value = int_queue_pop();
     if (value < 0) {
-        trace_line(io->out, TRACE_POP_NEGATIVE);
+        trace_fixed(&io->out, TRACE_POP_NEGATIVE);
         return;
     }
-    trace_pop(io->out, trace_put_int_item, &value);
+    trace_pop(&io->out, trace_put_int_item, &value);
 }
 
 // One pass with the cursor; the size is taken first and bounds the lines,
 // and a position past the walk's end writes -1, as item_at would give.
-void command_print(void*, const DriverIo* io) {
+void command_print(void*, DriverIo* io) {
     const std::int32_t size = int_queue_size();
     const IntNode* node = int_queue_first();
     for (std::int32_t position = 0; position < size; ++position) {
         const std::int32_t value = int_queue_node_value(node);
-        trace_print(io->out, position, trace_put_int_item, &value);
+        trace_print(&io->out, position, trace_put_int_item, &value);
         node = int_queue_next(node);
     }
 }
@@ -73,6 +73,6 @@ constexpr DriverTable kIntDriverTable = {
 
 }  // namespace
 
-int int_driver_run(const DriverIo* io) {
+int int_driver_run(DriverIo* io) {
     return command_loop_run(&kIntDriverTable, nullptr, io);
 }

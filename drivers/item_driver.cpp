@@ -17,7 +17,7 @@ int status_without_operand(OperandResult read) {
 }
 
 // 'a' and 'i': the line shows the item before a refused one is released.
-int add_item(void* context, const DriverIo* io, QueueAddFn add, const char* operation) {
+int add_item(void* context, DriverIo* io, QueueAddFn add, TraceOperation operation) {
     auto* driver = static_cast<ItemDriver*>(context);
     void* item = nullptr;
     OperandResult read = driver->kind->read_item(io->in, &item);
@@ -25,22 +25,22 @@ int add_item(void* context, const DriverIo* io, QueueAddFn add, const char* oper
         return status_without_operand(read);
     }
     bool accepted = add(driver->queue, item);
-    trace_result(io->out, operation, driver->kind->write, item, accepted);
+    trace_result(&io->out, operation, driver->kind->write, item, accepted);
     if (!accepted) {
         driver->kind->release(item);
     }
     return STATUS_OK;
 }
 
-int command_push(void* context, const DriverIo* io) {
-    return add_item(context, io, queue_push, "PUSH");
+int command_push(void* context, DriverIo* io) {
+    return add_item(context, io, queue_push, TRACE_PUSH);
 }
 
-int command_insert(void* context, const DriverIo* io) {
-    return add_item(context, io, queue_insert, "INSERT");
+int command_insert(void* context, DriverIo* io) {
+    return add_item(context, io, queue_insert, TRACE_INSERT);
 }
 
-int command_erase(void* context, const DriverIo* io) {
+int command_erase(void* context, DriverIo* io) {
     auto* driver = static_cast<ItemDriver*>(context);
     void* probe = nullptr;
     OperandResult read = driver->kind->read_probe(io->in, &probe);
@@ -48,37 +48,37 @@ int command_erase(void* context, const DriverIo* io) {
         return status_without_operand(read);
     }
     bool removed = queue_erase(driver->queue, probe);
-    trace_result(io->out, "ERASE", driver->kind->write, probe, removed);
+    trace_result(&io->out, TRACE_ERASE, driver->kind->write, probe, removed);
     if (driver->kind->release_probe != nullptr) {
         driver->kind->release_probe(probe);
     }
     return STATUS_OK;
 }
 
-void command_pop(void* context, const DriverIo* io) {
+void command_pop(void* context, DriverIo* io) {
     auto* driver = static_cast<ItemDriver*>(context);
     void* item = queue_pop(driver->queue);
     if (item == nullptr) {
-        trace_line(io->out, TRACE_POP_NULL);
+        trace_fixed(&io->out, TRACE_POP_NULL);
         return;
     }
-    trace_pop(io->out, driver->kind->write, item);
+    trace_pop(&io->out, driver->kind->write, item);
     driver->kind->release(item);
 }
 
 // One pass with the cursor, not an item_at walk per position. The size is
 // still taken first and bounds the lines; a position that the walk does not
 // reach yields no item and writes the 'NULL' line, as item_at would.
-void command_print(void* context, const DriverIo* io) {
+void command_print(void* context, DriverIo* io) {
     auto* driver = static_cast<ItemDriver*>(context);
     const std::int32_t size = queue_size(driver->queue);
     const QueueNode* node = queue_first(driver->queue);
     for (std::int32_t position = 0; position < size; ++position) {
         const void* item = queue_node_item(node);
         if (item == nullptr) {
-            trace_print_null(io->out, position);
+            trace_print_null(&io->out, position);
         } else {
-            trace_print(io->out, position, driver->kind->write, item);
+            trace_print(&io->out, position, driver->kind->write, item);
         }
         node = queue_next(node);
     }
@@ -112,7 +112,7 @@ constexpr DriverTable kItemDriverTable = {
 
 }  // namespace
 
-int item_driver_run(const ItemKind* kind, const DriverIo* io) {
+int item_driver_run(const ItemKind* kind, DriverIo* io) {
     ItemDriver driver{queue_create(), kind};
     if (driver.queue != nullptr) {
         queue_set_release(driver.queue, kind->release);

@@ -40,6 +40,6 @@ OperandResult item_driver_read_or_drop(std::FILE* in, void** item) {
 // that fails), installs kind->release then kind->compare, runs the command
 // loop and at its end clears the queue and frees its record. Returns the run
 // status.
-int item_driver_run(const ItemKind* kind, const DriverIo* io);
+int item_driver_run(const ItemKind* kind, DriverIo* io);
 
 #endif

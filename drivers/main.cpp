@@ -12,7 +12,7 @@
 #endif
 
 int main(int argc, char** argv) {
-    const DriverIo io = driver_standard_io();
+    DriverIo io = driver_standard_io();
     int status = usage_run_option(argc, argv, DRIVER_NAME);
     if (status == USAGE_NOT_AN_OPTION) {
         status = DRIVER_ENTRY(&io);

@@ -12,15 +12,20 @@
 // bytes, text_item.h) until a white-space byte, a byte of 0x80 or above, or
 // a byte arriving when 128 are stored ends the word; that byte is consumed
 // and not stored. Every byte read stays consumed. True with a NUL-terminated
-// word of at least one byte; false for a bad separator, an empty word, or end
-// of input or a failed read before the word was ended (the word is then
-// lost). No byte is read after a failed read.
+// word of at least one byte, its NUL followed by zeros to the end of its
+// eight-byte chunk of the buffer (what trace_put_quoted reads whole); false for a bad separator, an
+// empty word, or end of input or a failed read before the word was ended (the word is then lost).
+// No byte is read after a failed read.
 bool operand_read_word(std::FILE* in, char* buffer);
 
-// An integer exactly as fscanf(in, "%i", ...) reads it: white space skipped,
-// optional sign, decimal, 0x/0X hexadecimal or 0 octal; the byte that ends
-// the number stays unread. False when no number was converted (end of input
-// included), and when a read failed, even after digits: a number cut short
+// An integer exactly as fscanf(in, "%i", ...) reads it with glibc, without
+// calling it: white space skipped, optional sign, decimal, 0x/0X
+// hexadecimal or 0 octal ("0x" with no hexadecimal digit after it reads as
+// 0, the x consumed); a value beyond the range of a 64-bit long saturates
+// at LONG_MIN or LONG_MAX and is then narrowed to 32 bits. The byte that ends
+// the number stays unread (given back, stream_access.h). False when no number
+// was converted (end of input included; a sign without digits stays
+// consumed), and when a read failed, even after digits: a number cut short
 // by a read error is not taken, and no byte is read after the failure (the
 // stream's error indicator tells this case apart). *value is unchanged when
 // false.

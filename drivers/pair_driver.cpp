@@ -76,6 +76,6 @@ constexpr ItemKind kPairKind = {
 
 }  // namespace
 
-int pair_driver_run(const DriverIo* io) {
+int pair_driver_run(DriverIo* io) {
     return item_driver_run(&kPairKind, io);
 }

@@ -7,13 +7,13 @@
 #include "drivers/command_loop.h"
 
 // text_driver: words, ordered byte by byte (text_item.h).
-int text_driver_run(const DriverIo* io);
+int text_driver_run(DriverIo* io);
 // pair_driver: (key, word) pairs, ordered by key, then by word (pair_item.h).
-int pair_driver_run(const DriverIo* io);
+int pair_driver_run(DriverIo* io);
 // boxed_int_driver: integers, each in a heap cell of its own (boxed_int_item.h).
-int boxed_int_driver_run(const DriverIo* io);
+int boxed_int_driver_run(DriverIo* io);
 // int_driver: plain values in the process-wide int_queue, cleared at the end
 // of every run.
-int int_driver_run(const DriverIo* io);
+int int_driver_run(DriverIo* io);
 
 #endif

@@ -45,6 +45,6 @@ constexpr ItemKind kTextKind = {
 
 }  // namespace
 
-int text_driver_run(const DriverIo* io) {
+int text_driver_run(DriverIo* io) {
     return item_driver_run(&kTextKind, io);
 }

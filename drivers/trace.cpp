@@ -1,27 +1,89 @@
 #include "drivers/trace.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "drivers/stream_access.h"
 #include "drivers/text_item.h"
 
 namespace {
 
-// Room for the longest line: "QUEUE PRINT ITEM[%d] = " with the most
-// negative position, then the longest item and the line end.
-constexpr std::size_t kLineCapacity = 32 + TRACE_ITEM_CAPACITY;
+// The fixed text of every line, as whole literals.
+constexpr char kPush[] = "QUEUE PUSH ";
+constexpr char kInsert[] = "QUEUE INSERT ";
+constexpr char kErase[] = "QUEUE ERASE ";
+constexpr char kReturnValue[] = " RETURN VALUE ";
+constexpr char kPop[] = "QUEUE POP VALUE ";
+constexpr char kPrint[] = "QUEUE PRINT ITEM[";
+constexpr char kPrintEquals[] = "] = ";
+constexpr char kPrintNull[] = "] = 'NULL'\n";
+constexpr char kSize[] = "QUEUE SIZE: ";
+
+// The longest "%d": the most negative value.
+constexpr std::size_t kIntCapacity = sizeof "-2147483648" - 1;
+
+constexpr std::size_t length_of(const char* text) {
+    std::size_t length = 0;
+    while (text[length] != '\0') {
+        ++length;
+    }
+    return length;
+}
+
+// Room for the longest line of each format: its fixed text, its numbers at
+// their longest, the longest item and the line end.
+constexpr std::size_t kResultCapacity = std::max({length_of(kPush), length_of(kInsert),
+                                                  length_of(kErase)}) +
+                                        TRACE_ITEM_CAPACITY + length_of(kReturnValue) + 1 + 1;
+constexpr std::size_t kPrintCapacity = length_of(kPrint) + kIntCapacity +
+                                       std::max(length_of(kPrintEquals) + TRACE_ITEM_CAPACITY + 1,
+                                                length_of(kPrintNull));
+constexpr std::size_t kPopCapacity = length_of(kPop) + TRACE_ITEM_CAPACITY + 1;
+constexpr std::size_t kSizeCapacity = length_of(kSize) + kIntCapacity + 1;
+
+struct FixedLine {
+    const char* text;  // with its line end
+    std::size_t length;
+};
+
+constexpr char kClear[] = "QUEUE CLEAR\n";
+constexpr char kExit[] = "EXIT\n";
+constexpr char kPopNull[] = "QUEUE POP VALUE 'NULL'\n";
+constexpr char kPopNegative[] = "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS TO BE EMPTY\n";
+
+// In TraceFixed order.
+constexpr FixedLine kFixedLines[] = {
+    {kClear, sizeof kClear - 1},
+    {kExit, sizeof kExit - 1},
+    {kPopNull, sizeof kPopNull - 1},
+    {kPopNegative, sizeof kPopNegative - 1},
+};
+
+constexpr std::size_t kFixedCapacity = std::max({sizeof kClear, sizeof kExit, sizeof kPopNull,
+                                                 sizeof kPopNegative}) -
+                                       1;
+
+// Every line fits in one buffer of this size.
+constexpr std::size_t kLineCapacity = std::max(
+    {kResultCapacity, kPrintCapacity, kPopCapacity, kSizeCapacity, kFixedCapacity});
+
+struct OperationText {
+    const char* text;
+    std::size_t length;
+};
+
+// In TraceOperation order.
+constexpr OperationText kOperations[] = {
+    {kPush, sizeof kPush - 1},
+    {kInsert, sizeof kInsert - 1},
+    {kErase, sizeof kErase - 1},
+};
 
 template <std::size_t N>
 char* put_literal(char* cursor, const char (&text)[N]) {
     std::memcpy(cursor, text, N - 1);
     return cursor + (N - 1);
-}
-
-// Lines are byte runs, not strings: no NUL is copied or needed.
-char* put_text(char* cursor, const char* text) {
-    const std::size_t length = std::strlen(text);
-    std::memcpy(cursor, text, length);  // NOLINT(bugprone-not-null-terminated-result)
-    return cursor + length;
 }
 
 constexpr char kDigitPairs[] =
@@ -34,31 +96,42 @@ const char* digit_pair(std::uint32_t number) {
     return kDigitPairs + static_cast<std::size_t>(2) * number;
 }
 
+constexpr std::uint32_t kPowersOfTen[] = {1U,      10U,      100U,      1000U,      10000U,
+                                          100000U, 1000000U, 10000000U, 100000000U, 1000000000U};
+
+// The number of decimal digits, from the bit length: 1233 / 4096 is just
+// above log10(2), so the estimate is exact or one too many.
 int decimal_length(std::uint32_t magnitude) {
-    int length = 1;
-    for (std::uint64_t bound = 10; length < 10 && magnitude >= bound; bound *= 10) {
-        ++length;
-    }
-    return length;
+    // Or-ing in 1 changes no digit count, and makes 0 count as one digit.
+    magnitude |= 1U;
+    const auto bits = static_cast<std::uint32_t>(32 - __builtin_clz(magnitude));
+    const std::uint32_t estimate = (bits * 1233U) >> 12U;
+    return static_cast<int>(estimate + (magnitude >= kPowersOfTen[estimate] ? 1U : 0U));
 }
-
-struct WriteFailure {
-    const std::FILE* stream;
-    int error;
-};
-
-WriteFailure write_failure = {nullptr, 0};
 
 // Right after each line, while errno still holds the failed write's error;
 // an error indicator that stays set is not noted again.
-void note_write_failure(std::FILE* out) {
-    if (ferror_unlocked(out) != 0 && write_failure.stream != out) {
-        write_failure = WriteFailure{out, errno};
+void note_write_failure(TraceOutput* out) {
+    if (!out->failed && ferror_unlocked(out->stream) != 0) {
+        out->failed = true;
+        out->error = errno;
     }
 }
 
-void write_line(std::FILE* out, const char* line, const char* end) {
-    fwrite_unlocked(line, 1, static_cast<std::size_t>(end - line), out);
+// A line is composed where line_start says and handed over by line_finish:
+// in the stream's buffer when it has room for the longest line, else in the
+// caller's `local` buffer of kLineCapacity bytes, then written whole.
+char* line_start(const TraceOutput* out, char* local) {
+    char* place = stream_write_room(out->stream, kLineCapacity);
+    return place != nullptr ? place : local;
+}
+
+void line_finish(TraceOutput* out, const char* local, char* line, char* end) {
+    if (line != local) {
+        stream_write_commit(out->stream, end);
+    } else {
+        fwrite_unlocked(line, 1, static_cast<std::size_t>(end - line), out->stream);
+    }
     note_write_failure(out);
 }
 
@@ -94,73 +167,93 @@ char* trace_put_int_item(char* cursor, const void* value) {
     return trace_put_int(cursor, *static_cast<const std::int32_t*>(value));
 }
 
+// One pass over the word, eight bytes at a time: a word's buffer always has
+// TEXT_CAPACITY + 1 bytes, so every whole chunk up to that size may be read,
+// and the bytes copied past the NUL stay inside the item's room, where the
+// rest of the line overwrites them.
 char* trace_put_quoted(char* cursor, const char* text) {
-    const std::size_t length = strnlen(text, TEXT_CAPACITY);
     *cursor++ = '\'';
-    std::memcpy(cursor, text, length);
-    cursor += length;
-    *cursor++ = '\'';
-    return cursor;
-}
-
-void trace_line(std::FILE* out, const char* line) {
-    fputs_unlocked(line, out);
-    putc_unlocked('\n', out);
-    note_write_failure(out);
-}
-
-int trace_take_write_error(const std::FILE* out) {
-    if (write_failure.stream != out) {
-        return 0;
+    std::size_t length = 0;
+    bool ended = false;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr std::uint64_t kLow = 0x0101010101010101U;
+    constexpr std::uint64_t kHigh = 0x8080808080808080U;
+    constexpr std::size_t kChunk = sizeof(std::uint64_t);
+    while (!ended && length + kChunk <= TEXT_CAPACITY + 1U) {
+        std::uint64_t chunk = 0;
+        std::memcpy(&chunk, text + length, kChunk);
+        std::memcpy(cursor + length, &chunk, kChunk);
+        // The lowest flagged byte is the first NUL; bytes above it may be
+        // flagged falsely, which does not matter.
+        const std::uint64_t nul = (chunk - kLow) & ~chunk & kHigh;
+        ended = nul != 0;
+        length += ended ? static_cast<std::size_t>(__builtin_ctzll(nul)) / 8U : kChunk;
     }
-    const int error = write_failure.error;
-    write_failure = WriteFailure{nullptr, 0};
+#endif
+    for (; !ended && length < TEXT_CAPACITY && text[length] != '\0'; ++length) {
+        cursor[length] = text[length];
+    }
+    cursor[length] = '\'';
+    return cursor + length + 1;
+}
+
+void trace_fixed(TraceOutput* out, TraceFixed fixed) {
+    const FixedLine& text = kFixedLines[fixed];
+    char local[kLineCapacity];
+    char* line = line_start(out, local);
+    std::memcpy(line, text.text, text.length);
+    line_finish(out, local, line, line + text.length);
+}
+
+int trace_take_write_error(TraceOutput* out) {
+    const int error = out->failed ? out->error : 0;
+    out->failed = false;
+    out->error = 0;
     return error;
 }
 
-void trace_result(std::FILE* out, const char* operation, ItemWriter write, const void* item,
+void trace_result(TraceOutput* out, TraceOperation operation, ItemWriter write, const void* item,
                   bool result) {
-    char line[kLineCapacity];
-    char* end = put_literal(line, "QUEUE ");
-    end = put_text(end, operation);
-    *end++ = ' ';
-    end = write(end, item);
-    end = put_literal(end, " RETURN VALUE ");
+    const OperationText& name = kOperations[operation];
+    char local[kLineCapacity];
+    char* line = line_start(out, local);
+    std::memcpy(line, name.text, name.length);
+    char* end = write(line + name.length, item);
+    end = put_literal(end, kReturnValue);
     *end++ = result ? '1' : '0';
     *end++ = '\n';
-    write_line(out, line, end);
+    line_finish(out, local, line, end);
 }
 
-void trace_pop(std::FILE* out, ItemWriter write, const void* item) {
-    char line[kLineCapacity];
-    char* end = put_literal(line, "QUEUE POP VALUE ");
-    end = write(end, item);
+void trace_pop(TraceOutput* out, ItemWriter write, const void* item) {
+    char local[kLineCapacity];
+    char* line = line_start(out, local);
+    char* end = write(put_literal(line, kPop), item);
     *end++ = '\n';
-    write_line(out, line, end);
+    line_finish(out, local, line, end);
 }
 
-void trace_print(std::FILE* out, std::int32_t position, ItemWriter write, const void* item) {
-    char line[kLineCapacity];
-    char* end = put_literal(line, "QUEUE PRINT ITEM[");
-    end = trace_put_int(end, position);
-    end = put_literal(end, "] = ");
-    end = write(end, item);
+void trace_print(TraceOutput* out, std::int32_t position, ItemWriter write, const void* item) {
+    char local[kLineCapacity];
+    char* line = line_start(out, local);
+    char* end = trace_put_int(put_literal(line, kPrint), position);
+    end = write(put_literal(end, kPrintEquals), item);
     *end++ = '\n';
-    write_line(out, line, end);
+    line_finish(out, local, line, end);
 }
 
-void trace_print_null(std::FILE* out, std::int32_t position) {
-    char line[kLineCapacity];
-    char* end = put_literal(line, "QUEUE PRINT ITEM[");
-    end = trace_put_int(end, position);
-    end = put_literal(end, "] = 'NULL'\n");
-    write_line(out, line, end);
+void trace_print_null(TraceOutput* out, std::int32_t position) {
+    char local[kLineCapacity];
+    char* line = line_start(out, local);
+    char* end = trace_put_int(put_literal(line, kPrint), position);
+    end = put_literal(end, kPrintNull);
+    line_finish(out, local, line, end);
 }
 
-void trace_size(std::FILE* out, std::int32_t size) {
-    char line[kLineCapacity];
-    char* end = put_literal(line, "QUEUE SIZE: ");
-    end = trace_put_int(end, size);
+void trace_size(TraceOutput* out, std::int32_t size) {
+    char local[kLineCapacity];
+    char* line = line_start(out, local);
+    char* end = trace_put_int(put_literal(line, kSize), size);
     *end++ = '\n';
-    write_line(out, line, end);
+    line_finish(out, local, line, end);
 }

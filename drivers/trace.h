@@ -1,13 +1,17 @@
-// Trace lines: the one output helper that every program writes through. The
-// lines are the bytes of the printf formats
+// Trace lines: the one output module that every line of every program goes
+// through. It composes each line, hands it to the stream and keeps the
+// first failed write's reason. The lines are the bytes of the printf formats
 //   "QUEUE PUSH <item> RETURN VALUE %i\n"   (INSERT, ERASE likewise)
 //   "QUEUE POP VALUE <item>\n"
 //   "QUEUE PRINT ITEM[%d] = <item>\n"
 //   "QUEUE SIZE: %d\n"
-// and puts of the fixed lines below, where <item> is what the program's
-// ItemWriter writes. Each line is put together in a local buffer and handed
-// to the stream in one unlocked write (each program has one thread), so the
-// stream's buffering is the same as with printf and puts.
+// and the fixed lines of TraceFixed, where <item> is what the program's
+// ItemWriter writes. The stream's buffer holds after each line exactly what
+// printf and puts would leave in it: a line goes straight into the buffer
+// when the buffer has room for the longest line, as putc would put its
+// bytes, and is otherwise handed over whole in one unlocked write (each
+// program has one thread). A line-buffered or unbuffered stream always takes
+// the write, so its lines are out as soon as they are complete.
 #ifndef DRIVERS_TRACE_H
 #define DRIVERS_TRACE_H
 
@@ -23,35 +27,55 @@ constexpr std::size_t TRACE_ITEM_CAPACITY = 160;
 // bytes from `cursor` on, and returns the end of what it wrote.
 using ItemWriter = char* (*)(char* cursor, const void* item);
 
-// `operation` is "PUSH", "INSERT" or "ERASE"; the result shows as 1 or 0.
-void trace_result(std::FILE* out, const char* operation, ItemWriter write, const void* item,
+// The stream the trace lines go to, with the record of the first write that
+// put it in error: the C library drops the buffer it failed to write, so a
+// later flush may find nothing to write, and errno changes with later calls.
+struct TraceOutput {
+    std::FILE* stream;
+    bool failed;  // a line found the stream in error
+    int error;    // errno right after that line
+};
+
+// A stream with no failure recorded yet.
+constexpr TraceOutput trace_output(std::FILE* stream) {
+    return TraceOutput{stream, false, 0};
+}
+
+enum TraceOperation {
+    TRACE_PUSH,
+    TRACE_INSERT,
+    TRACE_ERASE,
+};
+
+// The fixed lines: before 'c' clears the queue, at 'q', and at 'g' on an
+// empty generic queue and on an empty int_queue (whose pop yields -1).
+enum TraceFixed {
+    TRACE_CLEAR,         // "QUEUE CLEAR"
+    TRACE_EXIT,          // "EXIT"
+    TRACE_POP_NULL,      // "QUEUE POP VALUE 'NULL'"
+    TRACE_POP_NEGATIVE,  // "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS TO BE EMPTY"
+};
+
+// The result shows as 1 or 0.
+void trace_result(TraceOutput* out, TraceOperation operation, ItemWriter write, const void* item,
                   bool result);
-void trace_pop(std::FILE* out, ItemWriter write, const void* item);
-void trace_print(std::FILE* out, std::int32_t position, ItemWriter write, const void* item);
+void trace_pop(TraceOutput* out, ItemWriter write, const void* item);
+void trace_print(TraceOutput* out, std::int32_t position, ItemWriter write, const void* item);
 // The generic queues' line for a position that yields no item.
-void trace_print_null(std::FILE* out, std::int32_t position);
-void trace_size(std::FILE* out, std::int32_t size);
-
-// The fixed lines, written by trace_line: before 'c' clears the queue, at
-// 'q', and at 'g' on an empty generic queue and on an empty int_queue (whose
-// pop yields -1).
-constexpr char TRACE_CLEAR[] = "QUEUE CLEAR";
-constexpr char TRACE_EXIT[] = "EXIT";
-constexpr char TRACE_POP_NULL[] = "QUEUE POP VALUE 'NULL'";
-constexpr char TRACE_POP_NEGATIVE[] = "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS TO BE EMPTY";
+void trace_print_null(TraceOutput* out, std::int32_t position);
+void trace_size(TraceOutput* out, std::int32_t size);
 // A fixed line and its line end, as puts writes it.
-void trace_line(std::FILE* out, const char* line);
+void trace_fixed(TraceOutput* out, TraceFixed fixed);
 
-// The error number of the write that first put `out` in error while a trace
-// line went to it, or 0; the record is forgotten. The C library drops the
-// buffer it failed to write, so a later flush may find nothing to write and
-// errno may have changed since: the reason is kept from the failure itself.
-// One stream is remembered at a time, the last to fail.
-int trace_take_write_error(const std::FILE* out);
+// The error number of the first failed write of a trace line, or 0 when no
+// line failed or errno held none; the record is forgotten.
+int trace_take_write_error(TraceOutput* out);
 
 // Pieces for ItemWriters: "%d" (at most 11 bytes) and "'%s'" of a word
 // (at most 130 bytes: the text up to its NUL, and never more than a word's
-// 128 bytes). Each returns the end of what it wrote.
+// 128 bytes). `text` is a word's whole buffer of TEXT_CAPACITY + 1 bytes,
+// which may be read to its end, and the piece may write bytes past its own
+// end within its 130 bytes. Each returns the end of what it wrote.
 char* trace_put_int(char* cursor, std::int32_t value);
 char* trace_put_quoted(char* cursor, const char* text);
 // The ItemWriter of both integer programs: the std::int32_t behind `value`.

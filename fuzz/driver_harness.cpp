@@ -69,7 +69,7 @@ void harness_expect_output(const HarnessProgram* program, std::string_view got,
 int harness_run(const HarnessProgram* program, const std::uint8_t* data, std::size_t size) {
     HarnessSinks* sinks = harness_sinks();
     std::FILE* in = input_stream_open(data, size);
-    const DriverIo io{in, sinks->out, sinks->err_fd};
+    DriverIo io = driver_io(in, sinks->out, sinks->err_fd);
     const int status = program->run(&io);
     (void)std::fclose(in);  // read only: nothing to lose
     fuzz_expect(harness_status_known(program, status), "%s returned status %d", program->name,

@@ -13,7 +13,7 @@
 
 struct HarnessProgram {
     const char* name;
-    int (*run)(const DriverIo* io);
+    int (*run)(DriverIo* io);
     ScriptKind kind;
     // Only the integer programs end a run with STATUS_INT_NOT_PARSED.
     bool int_operands;

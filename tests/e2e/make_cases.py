@@ -598,6 +598,110 @@ for program, unread in [("boxed_int_driver", b"a x\ns\n"), ("int_driver", b"r\n"
                 I.push(1, 1) + I.insert(3, 1) + I.pop(3) + EXIT)
 
 
+# ---------------------------------------------------------------------------
+# Long scripts, in every program, whose transcripts cross many output buffer
+# boundaries (tens of 4 KiB blocks, lines of many lengths) before the script
+# error that ends them. reliability/stream_setups.sh runs them with both
+# streams on one pipe, one file and one terminal, and line-buffered and
+# unbuffered, where the message must land at the same place among the lines.
+
+class LongRng:
+    """A small linear congruential generator, the same on every Python."""
+
+    def __init__(self, seed):
+        self.state = seed
+
+    def below(self, bound):
+        self.state = (self.state * 6364136223846793005 + 1442695040888963407) % 2**64
+        return (self.state >> 33) % bound
+
+
+def long_item(rng, kind):
+    """An operand as the script writes it, and the item as the model keeps
+    it: words of 1 to 12 letters and now and then a full one; keys and
+    values of every width, a few negative."""
+    def word():
+        if rng.below(40) == 0:
+            return bytes(97 + rng.below(26) for _ in range(128))
+        return bytes(97 + rng.below(26) for _ in range(1 + rng.below(12)))
+
+    def number():
+        value = rng.below(10 ** (1 + rng.below(10)))
+        return -value if rng.below(10) == 0 else value
+
+    if kind == "text":
+        item = word()
+        return item, item
+    if kind == "pair":
+        item = (number(), word())
+        return b"%d %s" % item, item
+    value = number()
+    return b"%d" % value, value
+
+
+def long_case(program, kind, name, seed, ending, status):
+    lines = {"text": T, "pair": P, "int": I}[kind]
+    refuses_negative = program == "int_driver"
+    empty_pop = POP_EMPTY if refuses_negative else POP_NULL
+
+    rng = LongRng(seed)
+    queue = []
+    script = []
+    out = []
+    for _ in range(3000):
+        draw = rng.below(100)
+        if draw < 45 and len(queue) < 24:
+            text, item = long_item(rng, kind)
+            insert = draw >= 30
+            script.append((b"i " if insert else b"a ") + text + b"\n")
+            accepted = not (refuses_negative and item < 0)
+            args = item if kind == "pair" else (item,)
+            out.append((lines.insert if insert else lines.push)(*args, 1 if accepted else 0))
+            if accepted:
+                place = len(queue)
+                if insert:
+                    place = next((index for index, queued in enumerate(queue)
+                                  if not queued > item), len(queue))
+                queue.insert(place, item)
+        elif draw < 70:
+            script.append(b"g\n")
+            if queue:
+                item = queue.pop(0)
+                out.append(lines.pop(*(item if kind == "pair" else (item,))))
+            else:
+                out.append(empty_pop)
+        elif draw < 85:
+            script.append(b"s\n")
+            out.append(size(len(queue)))
+        elif draw < 92:
+            script.append(b"p\n")
+            out.append(lines.items(*queue))
+        elif draw < 99:
+            if queue and rng.below(2) == 0:
+                item = queue[rng.below(len(queue))]
+                text = b"%d %s" % item if kind == "pair" else (
+                    item if kind == "text" else b"%d" % item)
+            else:
+                text, item = long_item(rng, kind)
+            script.append(b"r " + text + b"\n")
+            removed = item in queue
+            queue = [queued for queued in queue if queued != item]
+            out.append(lines.erase(*(item if kind == "pair" else (item,)), 1 if removed else 0))
+        else:
+            script.append(b"c\n")
+            out.append(CLEAR)
+            queue = []
+    case(program, name, b"".join(script) + ending, b"".join(out), status)
+
+
+for number, (program, kind) in enumerate([("text_driver", "text"), ("pair_driver", "pair"),
+                                          ("boxed_int_driver", "int"), ("int_driver", "int")]):
+    long_case(program, kind, "long_then_unknown_command", 11 + number, b"z\n", UNKNOWN)
+    long_case(program, kind, "long_then_non_alpha", 21 + number, b"#\n", NON_ALPHA)
+    if kind == "int":
+        long_case(program, kind, "long_then_not_parsed", 31 + number, b"a x\n", NOT_PARSED)
+
+
 def case_files(suite, name, script, out, status, env):
     files = {name + ".in": script}
     if out:

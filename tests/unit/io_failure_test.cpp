@@ -27,7 +27,7 @@
 
 namespace {
 
-using ProgramRun = int (*)(const DriverIo* io);
+using ProgramRun = int (*)(DriverIo* io);
 
 constexpr char kUnexpectedInput[] = "ERROR: Unexpected input\n";
 constexpr char kIntNotParsed[] = "ERROR: expected int value has not been parsed\n";
@@ -173,7 +173,7 @@ TEST_P(ScriptReadFailure, EndsTheRunAndReadsNoFurther) {
     ASSERT_NE(out, nullptr);
     const ErrorPipe err = error_pipe_open();
 
-    const DriverIo io{in, out, err.write_fd};
+    DriverIo io = driver_io(in, out, err.write_fd);
     const int status = c.run(&io);
     (void)std::fclose(in);  // read only: nothing to lose
     ASSERT_EQ(std::fclose(out), 0);
@@ -193,11 +193,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScriptReadFailure, testing::ValuesIn(kReadFailur
                          });
 
 // Standard output: takes whole writes until `capacity` bytes are stored,
-// then fails every write with `error`, or only the first when `transient`.
+// then fails every write with `error`, or only the first when `transient`;
+// a later failure sets `later_error` instead when that is not 0.
 struct OutputSink {
     std::string stored;
     std::size_t capacity;
     int error;
+    int later_error;
     bool transient;
     bool failed;
     int writes;
@@ -207,8 +209,8 @@ ssize_t output_sink_write(void* cookie, const char* bytes, std::size_t size) {
     auto* sink = static_cast<OutputSink*>(cookie);
     ++sink->writes;
     if (sink->stored.size() + size > sink->capacity && !(sink->transient && sink->failed)) {
+        errno = sink->failed && sink->later_error != 0 ? sink->later_error : sink->error;
         sink->failed = true;
-        errno = sink->error;
         return -1;
     }
     sink->stored.append(bytes, size);
@@ -217,9 +219,11 @@ ssize_t output_sink_write(void* cookie, const char* bytes, std::size_t size) {
 
 struct OutputLossCase {
     const char* name;
+    ProgramRun run;
     std::string script;
     std::size_t capacity;
     int error;
+    int later_error;
     bool transient;
     int status;
     std::string err;
@@ -249,18 +253,35 @@ std::string size_lines(int count) {
 }
 
 const OutputLossCase kOutputLossCases[] = {
-    {"all_written", size_lines(10) + "z", 1000, ENOSPC, false, 102, kUnknownCommand, true},
-    {"nothing_written", "  \n", 0, ENOSPC, false, 0, "", false},
+    {"all_written", text_driver_run, size_lines(10) + "z", 1000, ENOSPC, 0, false, 102,
+     kUnknownCommand, true},
+    {"nothing_written", text_driver_run, "  \n", 0, ENOSPC, 0, false, 0, "", false},
     // The first buffer fails, and so does the final flush of the line after.
-    {"lost_and_final_flush_fails", size_lines(11), 0, ENOSPC, false, 1, lost_message(ENOSPC), true},
+    {"lost_and_final_flush_fails", text_driver_run, size_lines(11), 0, ENOSPC, 0, false, 1,
+     lost_message(ENOSPC), true},
     // The last line fills the buffer, its write fails, and the rest of the
     // line goes with it: the final flush finds nothing and succeeds.
-    {"lost_with_nothing_left", size_lines(10), 0, EFBIG, false, 1, lost_message(EFBIG), false},
+    {"lost_with_nothing_left", text_driver_run, size_lines(10), 0, EFBIG, 0, false, 1,
+     lost_message(EFBIG), false},
     // Only the first write fails; the final flush succeeds, and the
     // transcript still has a hole.
-    {"lost_by_a_transient_failure", size_lines(11), 0, EIO, true, 1, lost_message(EIO), true},
-    {"script_error_then_loss", size_lines(11) + "z", 0, ENOSPC, false, 1,
+    {"lost_by_a_transient_failure", text_driver_run, size_lines(11), 0, EIO, 0, true, 1,
+     lost_message(EIO), true},
+    {"script_error_then_loss", text_driver_run, size_lines(11) + "z", 0, ENOSPC, 0, false, 1,
      std::string(kUnknownCommand) + lost_message(ENOSPC), true},
+    // The limit is reached inside a fixed line: nine size lines leave two
+    // bytes of the buffer for "QUEUE CLEAR\n" or "EXIT\n". The rest of the
+    // line is lost with the buffer, so only that line's write knows why.
+    {"lost_inside_the_clear_line", text_driver_run, size_lines(9) + "c\n", 0, EFBIG, 0, false, 1,
+     lost_message(EFBIG), false},
+    {"lost_inside_the_exit_line", text_driver_run, size_lines(9) + "q\n", 0, EFBIG, 0, false, 1,
+     lost_message(EFBIG), false},
+    // After the failure (the 10th line) ten more lines make another write,
+    // which fails with another error, and an out-of-range number is read
+    // whose command writes a line: the reason stays the first failure's.
+    {"lost_then_out_of_range_number", boxed_int_driver_run,
+     size_lines(20) + "a 99999999999999999999\n", 0, ENOSPC, EIO, false, 1, lost_message(ENOSPC),
+     true},
 };
 
 class OutputLoss : public testing::TestWithParam<OutputLossCase> {};
@@ -270,7 +291,7 @@ TEST_P(OutputLoss, GivesStatusOneWithTheFailedWritesError) {
     std::string script = c.script;
     std::FILE* in = fmemopen(script.data(), script.size(), "r");
     ASSERT_NE(in, nullptr);
-    OutputSink sink{{}, c.capacity, c.error, c.transient, false, 0};
+    OutputSink sink{{}, c.capacity, c.error, c.later_error, c.transient, false, 0};
     cookie_io_functions_t functions{};
     functions.write = output_sink_write;
     std::FILE* out = fopencookie(&sink, "w", functions);
@@ -280,8 +301,8 @@ TEST_P(OutputLoss, GivesStatusOneWithTheFailedWritesError) {
     ASSERT_EQ(setvbuf(out, buffer, _IOFBF, sizeof buffer), 0);
     const ErrorPipe err = error_pipe_open();
 
-    const DriverIo io{in, out, err.write_fd};
-    const int run_status = text_driver_run(&io);
+    DriverIo io = driver_io(in, out, err.write_fd);
+    const int run_status = c.run(&io);
     const int writes_in_run = sink.writes;
     errno = ERANGE;  // as a later operand conversion may leave it
     const int status = command_loop_flush_output(&io, run_status);

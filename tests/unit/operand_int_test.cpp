@@ -3,9 +3,10 @@
 // result, the stored value, or where it leaves the stream. Each text is
 // opened twice with fmemopen, once for the library and once for the reader,
 // and the two outcomes (converted or not, value, every byte left unread) are
-// compared. The texts are a fixed list of tricky pieces, every combination of
-// leading white space, sign, number and terminator, and a seeded random mix
-// of the same pieces.
+// compared. The reader's stream is also given buffers of one and three
+// bytes, so that numbers cross the points where more is read in. The texts are a fixed list of
+// tricky pieces, every combination of leading white space, sign, number and terminator, and a
+// seeded random mix of the same pieces.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -41,11 +42,20 @@ bool operand_read_library(std::FILE* in, std::int32_t* value) {
     return true;
 }
 
-OperandOutcome operand_outcome(const std::string& text, OperandReader read) {
+// The stream's buffer sizes the reader is run with: the library's own (0),
+// and tiny ones.
+constexpr std::size_t kBufferSizes[] = {0, 1, 3};
+
+OperandOutcome operand_outcome(const std::string& text, OperandReader read,
+                               std::size_t buffer_size = 0) {
     OperandOutcome outcome{false, false, kUntouched, EOF, {}};
     std::string buffer = text;  // fmemopen wants a writable buffer
     std::FILE* in = fmemopen(buffer.data(), buffer.size(), "r");
     if (in == nullptr) {
+        return outcome;
+    }
+    if (buffer_size != 0 && setvbuf(in, nullptr, _IOFBF, buffer_size) != 0) {
+        (void)std::fclose(in);
         return outcome;
     }
     outcome.opened = true;
@@ -94,20 +104,22 @@ OperandTally operand_compare_all(const std::vector<std::string>& texts) {
     OperandTally tally{0, 0, 0};
     for (const std::string& text : texts) {
         const OperandOutcome expected = operand_outcome(text, operand_read_library);
-        const OperandOutcome actual = operand_outcome(text, operand_read_int);
         ++tally.compared;
         tally.converted += expected.converted ? 1 : 0;
-        const bool same = expected.opened && actual.opened &&
-                          expected.converted == actual.converted &&
-                          expected.value == actual.value && expected.next == actual.next &&
-                          expected.rest == actual.rest &&
-                          (actual.converted || actual.value == kUntouched);
-        if (!same) {
-            ++tally.mismatches;
-            if (tally.mismatches <= kReported) {
-                ADD_FAILURE() << "text " << operand_escape(text)
-                              << "\n  fscanf: " << operand_describe(expected)
-                              << "\n  reader: " << operand_describe(actual);
+        for (std::size_t buffer_size : kBufferSizes) {
+            const OperandOutcome actual = operand_outcome(text, operand_read_int, buffer_size);
+            const bool same = expected.opened && actual.opened &&
+                              expected.converted == actual.converted &&
+                              expected.value == actual.value && expected.next == actual.next &&
+                              expected.rest == actual.rest &&
+                              (actual.converted || actual.value == kUntouched);
+            if (!same) {
+                ++tally.mismatches;
+                if (tally.mismatches <= kReported) {
+                    ADD_FAILURE() << "text " << operand_escape(text) << ", buffer of "
+                                  << buffer_size << "\n  fscanf: " << operand_describe(expected)
+                                  << "\n  reader: " << operand_describe(actual);
+                }
             }
         }
     }

@@ -1,6 +1,7 @@
-// The output helper must write exactly the bytes of the printf formats that
+// The output module must write exactly the bytes of the printf formats that
 // the trace lines are defined by; every line is compared with snprintf of its
-// format over extreme numbers and words.
+// format over extreme numbers and words, once composed in the stream's own
+// buffer (fully buffered) and once handed over whole (unbuffered).
 #include "drivers/trace.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "drivers/pair_item.h"
@@ -15,24 +17,34 @@
 
 namespace {
 
-// Collects what a trace call writes.
+// Collects what a trace call writes, in a temporary file.
 struct Capture {
-    char* bytes;
-    std::size_t size;
-    std::FILE* stream;
+    TraceOutput out;
 };
 
-Capture capture_open() {
-    Capture capture{nullptr, 0, nullptr};
-    capture.stream = open_memstream(&capture.bytes, &capture.size);
+// Both ways a line reaches the stream: the library's buffer, where lines
+// are composed in place, and none, where each is written whole.
+constexpr int kBufferModes[] = {_IOFBF, _IONBF};
+
+Capture capture_open(int mode) {
+    Capture capture{trace_output(std::tmpfile())};
+    if (capture.out.stream == nullptr) {
+        std::abort();  // no temporary file: nothing could be tested
+    }
+    EXPECT_EQ(setvbuf(capture.out.stream, nullptr, mode, BUFSIZ), 0);
     return capture;
 }
 
 std::string capture_close(Capture* capture) {
-    // Closing is what writes the stream's bytes out to the buffer.
-    EXPECT_EQ(std::fclose(capture->stream), 0) << "the capture lost bytes";
-    std::string text(capture->bytes, capture->size);
-    std::free(capture->bytes);
+    std::FILE* stream = capture->out.stream;
+    std::string text;
+    EXPECT_EQ(std::fflush(stream), 0) << "the capture lost bytes";
+    std::rewind(stream);
+    for (int byte = std::getc(stream); byte != EOF; byte = std::getc(stream)) {
+        text.push_back(static_cast<char>(byte));
+    }
+    EXPECT_FALSE(capture->out.failed);
+    (void)std::fclose(stream);  // read back above: nothing left to lose
     return text;
 }
 
@@ -56,17 +68,19 @@ std::string word_of(std::size_t length, char fill) {
     return std::string(length, fill);  // NOLINT(modernize-return-braced-init-list)
 }
 
-TEST(Trace, IntegerLinesMatchTheirFormats) {
+class Trace : public testing::TestWithParam<int> {};
+
+TEST_P(Trace, IntegerLinesMatchTheirFormats) {
     for (std::int32_t value : kNumbers) {
         for (bool result : {false, true}) {
-            Capture capture = capture_open();
-            trace_result(capture.stream, "PUSH", trace_put_int_item, &value, result);
-            trace_result(capture.stream, "INSERT", trace_put_int_item, &value, result);
-            trace_result(capture.stream, "ERASE", trace_put_int_item, &value, result);
-            trace_pop(capture.stream, trace_put_int_item, &value);
-            trace_print(capture.stream, value, trace_put_int_item, &value);
-            trace_print_null(capture.stream, value);
-            trace_size(capture.stream, value);
+            Capture capture = capture_open(GetParam());
+            trace_result(&capture.out, TRACE_PUSH, trace_put_int_item, &value, result);
+            trace_result(&capture.out, TRACE_INSERT, trace_put_int_item, &value, result);
+            trace_result(&capture.out, TRACE_ERASE, trace_put_int_item, &value, result);
+            trace_pop(&capture.out, trace_put_int_item, &value);
+            trace_print(&capture.out, value, trace_put_int_item, &value);
+            trace_print_null(&capture.out, value);
+            trace_size(&capture.out, value);
             std::string expected = format("QUEUE PUSH %d RETURN VALUE %i\n", value, result) +
                                    format("QUEUE INSERT %d RETURN VALUE %i\n", value, result) +
                                    format("QUEUE ERASE %d RETURN VALUE %i\n", value, result) +
@@ -79,7 +93,7 @@ TEST(Trace, IntegerLinesMatchTheirFormats) {
     }
 }
 
-TEST(Trace, TextAndPairLinesMatchTheirFormats) {
+TEST_P(Trace, TextAndPairLinesMatchTheirFormats) {
     // Empty, ordinary, quote marks, control bytes and a full word.
     const std::string words[] = {
         "", "apple", "it's", "a'b'c", "\x01\x7f", word_of(1, 'z'), word_of(TEXT_CAPACITY, 'w')};
@@ -91,13 +105,13 @@ TEST(Trace, TextAndPairLinesMatchTheirFormats) {
             char text[TEXT_CAPACITY + 1];
             (void)std::snprintf(text, sizeof text, "%s", word.c_str());  // every word fits
             PairItem pair{key, text};
-            Capture capture = capture_open();
-            trace_result(capture.stream, "INSERT", write_text_item, text, true);
-            trace_pop(capture.stream, write_text_item, text);
-            trace_print(capture.stream, position, write_text_item, text);
-            trace_result(capture.stream, "ERASE", write_pair_item, &pair, false);
-            trace_pop(capture.stream, write_pair_item, &pair);
-            trace_print(capture.stream, position, write_pair_item, &pair);
+            Capture capture = capture_open(GetParam());
+            trace_result(&capture.out, TRACE_INSERT, write_text_item, text, true);
+            trace_pop(&capture.out, write_text_item, text);
+            trace_print(&capture.out, position, write_text_item, text);
+            trace_result(&capture.out, TRACE_ERASE, write_pair_item, &pair, false);
+            trace_pop(&capture.out, write_pair_item, &pair);
+            trace_print(&capture.out, position, write_pair_item, &pair);
             std::string expected = format("QUEUE INSERT '%s' RETURN VALUE %i\n", text, 1) +
                                    format("QUEUE POP VALUE '%s'\n", text) +
                                    format("QUEUE PRINT ITEM[%d] = '%s'\n", position, text) +
@@ -111,18 +125,46 @@ TEST(Trace, TextAndPairLinesMatchTheirFormats) {
     }
 }
 
-TEST(Trace, TextEndsAtItsFirstNul) {
-    const char text[] = "ab\0cd";
-    Capture capture = capture_open();
-    trace_pop(capture.stream, write_text_item, text);
+TEST_P(Trace, TextEndsAtItsFirstNul) {
+    char text[TEXT_CAPACITY + 1] = "ab\0cd";
+    Capture capture = capture_open(GetParam());
+    trace_pop(&capture.out, write_text_item, text);
     EXPECT_EQ(capture_close(&capture), "QUEUE POP VALUE 'ab'\n");
 }
 
-TEST(Trace, FixedLinesAreWrittenAsPutsWritesThem) {
-    Capture capture = capture_open();
-    trace_line(capture.stream, TRACE_CLEAR);
-    trace_line(capture.stream, TRACE_EXIT);
-    EXPECT_EQ(capture_close(&capture), "QUEUE CLEAR\nEXIT\n");
+TEST_P(Trace, FixedLinesAreWrittenAsPutsWritesThem) {
+    Capture capture = capture_open(GetParam());
+    trace_fixed(&capture.out, TRACE_CLEAR);
+    trace_fixed(&capture.out, TRACE_EXIT);
+    trace_fixed(&capture.out, TRACE_POP_NULL);
+    trace_fixed(&capture.out, TRACE_POP_NEGATIVE);
+    EXPECT_EQ(capture_close(&capture),
+              "QUEUE CLEAR\nEXIT\nQUEUE POP VALUE 'NULL'\n"
+              "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS TO BE EMPTY\n");
 }
+
+// An item as long as an ItemWriter may write.
+char* write_longest_item(char* cursor, const void*) {
+    std::memset(cursor, 'x', TRACE_ITEM_CAPACITY);
+    return cursor + TRACE_ITEM_CAPACITY;
+}
+
+// The longest line there can be: the widest position and the longest item.
+// Under AddressSanitizer a line buffer that is too small is an overflow.
+TEST_P(Trace, LongestLineFits) {
+    const std::int32_t position = -2147483647 - 1;
+    Capture capture = capture_open(GetParam());
+    trace_print(&capture.out, position, write_longest_item, nullptr);
+    trace_result(&capture.out, TRACE_INSERT, write_longest_item, nullptr, true);
+    const std::string item = word_of(TRACE_ITEM_CAPACITY, 'x');
+    EXPECT_EQ(capture_close(&capture),
+              format("QUEUE PRINT ITEM[%d] = %s\n", position, item.c_str()) +
+                  format("QUEUE INSERT %s RETURN VALUE 1\n", item.c_str()));
+}
+
+INSTANTIATE_TEST_SUITE_P(BufferModes, Trace, testing::ValuesIn(kBufferModes),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param == _IOFBF ? "in_place" : "whole");
+                         });
 
 }  // namespace
