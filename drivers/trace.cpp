@@ -68,17 +68,34 @@ constexpr std::size_t kFixedCapacity = std::max({sizeof kClear, sizeof kExit, si
 constexpr std::size_t kLineCapacity = std::max(
     {kResultCapacity, kPrintCapacity, kPopCapacity, kSizeCapacity, kFixedCapacity});
 
+// An operation's name in a fixed-size field, copied whole by one move of
+// constant size; the bytes past the name are overwritten by the item.
+constexpr std::size_t kOperationField = 16;
+
 struct OperationText {
-    const char* text;
+    char text[kOperationField];
     std::size_t length;
 };
 
+template <std::size_t N>
+constexpr OperationText operation_text(const char (&name)[N]) {
+    static_assert(N <= kOperationField, "an operation's name outgrows its field");
+    OperationText operation{};
+    for (std::size_t index = 0; index + 1 < N; ++index) {
+        operation.text[index] = name[index];
+    }
+    operation.length = N - 1;
+    return operation;
+}
+
 // In TraceOperation order.
 constexpr OperationText kOperations[] = {
-    {kPush, sizeof kPush - 1},
-    {kInsert, sizeof kInsert - 1},
-    {kErase, sizeof kErase - 1},
+    operation_text(kPush),
+    operation_text(kInsert),
+    operation_text(kErase),
 };
+
+static_assert(kOperationField <= kResultCapacity, "every result line has room for the field");
 
 template <std::size_t N>
 char* put_literal(char* cursor, const char (&text)[N]) {
@@ -217,7 +234,7 @@ void trace_result(TraceOutput* out, TraceOperation operation, ItemWriter write, 
     const OperationText& name = kOperations[operation];
     char local[kLineCapacity];
     char* line = line_start(out, local);
-    std::memcpy(line, name.text, name.length);
+    std::memcpy(line, name.text, kOperationField);
     char* end = write(line + name.length, item);
     end = put_literal(end, kReturnValue);
     *end++ = result ? '1' : '0';
