@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "drivers/char_class.h"
+#include "drivers/stream_access.h"
 #include "drivers/trace.h"
 
 namespace {
@@ -90,15 +91,38 @@ int run_command(const DriverTable* table, void* context, DriverIo* io, int lette
     }
 }
 
+// The next byte that is not white space, or EOF (end of input or a failed
+// read). The white space that the stream's buffer holds is skipped in place;
+// the stream is read, by getc, only where its buffer runs out, just where a
+// getc of every byte would read it. Every byte above a space is none.
+int next_command_byte(std::FILE* in) {
+    const char* bytes = nullptr;
+    const std::size_t count = stream_buffered(in, &bytes);
+    for (std::size_t taken = 0; taken < count; ++taken) {
+        const auto byte = static_cast<unsigned char>(bytes[taken]);
+        if (byte > ' ' || !char_is_space(byte)) {
+            stream_consume(in, taken + 1);
+            return byte;
+        }
+    }
+    stream_consume(in, count);
+    int byte = getc_unlocked(in);
+    while (char_is_space(byte)) {
+        byte = getc_unlocked(in);
+    }
+    return byte;
+}
+
 }  // namespace
 
 int command_loop_run(const DriverTable* table, void* context, DriverIo* io) {
     int status = STATUS_OK;
     // A single-byte read yields a byte, or EOF at end of input and on a read
     // error; the stream's error indicator tells the two apart.
-    for (int byte = getc_unlocked(io->in); byte != EOF; byte = getc_unlocked(io->in)) {
-        if (char_is_space(byte)) {
-            continue;
+    for (;;) {
+        const int byte = next_command_byte(io->in);
+        if (byte == EOF) {
+            break;
         }
         if (!char_is_letter(byte)) {
             status = STATUS_NON_ALPHA;
