@@ -113,19 +113,6 @@ const char* digit_pair(std::uint32_t number) {
     return kDigitPairs + static_cast<std::size_t>(2) * number;
 }
 
-constexpr std::uint32_t kPowersOfTen[] = {1U,      10U,      100U,      1000U,      10000U,
-                                          100000U, 1000000U, 10000000U, 100000000U, 1000000000U};
-
-// The number of decimal digits, from the bit length: 1233 / 4096 is just
-// above log10(2), so the estimate is exact or one too many.
-int decimal_length(std::uint32_t magnitude) {
-    // Or-ing in 1 changes no digit count, and makes 0 count as one digit.
-    magnitude |= 1U;
-    const auto bits = static_cast<std::uint32_t>(32 - __builtin_clz(magnitude));
-    const std::uint32_t estimate = (bits * 1233U) >> 12U;
-    return static_cast<int>(estimate + (magnitude >= kPowersOfTen[estimate] ? 1U : 0U));
-}
-
 // Right after each line, while errno still holds the failed write's error;
 // an error indicator that stays set is not noted again.
 void note_write_failure(TraceOutput* out) {
@@ -161,23 +148,52 @@ char* trace_put_int(char* cursor, std::int32_t value) {
         *cursor++ = '-';
         magnitude = 0U - magnitude;
     }
-    // Digits go straight into place from the end, two per division.
-    char* const end = cursor + decimal_length(magnitude);
-    char* digit = end;
-    while (magnitude >= 100U) {
-        const char* pair = digit_pair(magnitude % 100U);
-        magnitude /= 100U;
-        *--digit = pair[1];
-        *--digit = pair[0];
+    if (magnitude < 100U) {
+        if (magnitude < 10U) {
+            *cursor = static_cast<char>('0' + magnitude);
+            return cursor + 1;
+        }
+        std::memcpy(cursor, digit_pair(magnitude), 2);
+        return cursor + 2;
     }
-    if (magnitude >= 10U) {
-        const char* pair = digit_pair(magnitude);
-        *--digit = pair[1];
-        *--digit = pair[0];
+    // Digits from the top, without a division: `scaled` is the magnitude
+    // over 10^(2 * pairs) in 32.32 fixed point, never below the true
+    // quotient and less than 10^-(2 * pairs) above it, so the integer part
+    // is the leading one or two digits and every multiplication of the
+    // fraction by 100 brings the next pair into it exactly. The constants
+    // are 2^32 / 10^2, 2^32 / 10^4, 2^48 / 10^6 and 2^57 / 10^8 rounded up;
+    // the last needs one more unit to stay above the quotient after its
+    // shift.
+    const auto wide = static_cast<std::uint64_t>(magnitude);
+    std::uint64_t scaled = 0;
+    int pairs = 0;
+    if (magnitude < 10000U) {
+        scaled = wide * 42949673U;
+        pairs = 1;
+    } else if (magnitude < 1000000U) {
+        scaled = wide * 429497U;
+        pairs = 2;
+    } else if (magnitude < 100000000U) {
+        scaled = (wide * 281474977U) >> 16U;
+        pairs = 3;
     } else {
-        *--digit = static_cast<char>('0' + magnitude);
+        scaled = ((wide * 1441151881U) >> 25U) + 1U;
+        pairs = 4;
     }
-    return end;
+    constexpr std::uint64_t kFraction = 0xffffffffU;
+    const auto lead = static_cast<std::uint32_t>(scaled >> 32U);
+    if (lead < 10U) {
+        *cursor++ = static_cast<char>('0' + lead);
+    } else {
+        std::memcpy(cursor, digit_pair(lead), 2);
+        cursor += 2;
+    }
+    for (; pairs > 0; --pairs) {
+        scaled = (scaled & kFraction) * 100U;
+        std::memcpy(cursor, digit_pair(static_cast<std::uint32_t>(scaled >> 32U)), 2);
+        cursor += 2;
+    }
+    return cursor;
 }
 
 char* trace_put_int_item(char* cursor, const void* value) {
