@@ -63,10 +63,15 @@ void report(int err_fd, int status, int error) {
     }
 }
 
-// Runs the command of a lower-case command letter; the status that ends the
-// run, or STATUS_OK. Any other letter is an unknown command.
-int run_command(const DriverTable* table, void* context, DriverIo* io, int letter) {
-    switch (letter) {
+// The status of 'q', which ends the run as STATUS_OK; no RunStatus.
+constexpr int kQuit = -1;
+
+// Runs the command of a byte that is no white space; the status that ends
+// the run (kQuit at 'q'), or STATUS_OK. A letter without a command is an
+// unknown command, any other byte no letter. One switch on the byte, so
+// the common command costs one dispatch.
+int run_command(const DriverTable* table, void* context, DriverIo* io, int byte) {
+    switch (byte) {
         case 'a':
             return table->push(context, io);
         case 'i':
@@ -86,8 +91,11 @@ int run_command(const DriverTable* table, void* context, DriverIo* io, int lette
             trace_fixed(&io->out, TRACE_CLEAR);
             table->clear(context);
             return STATUS_OK;
+        case 'q':
+            trace_fixed(&io->out, TRACE_EXIT);
+            return kQuit;
         default:
-            return STATUS_UNKNOWN_COMMAND;
+            return char_is_letter(byte) ? STATUS_UNKNOWN_COMMAND : STATUS_NON_ALPHA;
     }
 }
 
@@ -124,14 +132,6 @@ int command_loop_run(const DriverTable* table, void* context, DriverIo* io) {
         if (byte == EOF) {
             break;
         }
-        if (!char_is_letter(byte)) {
-            status = STATUS_NON_ALPHA;
-            break;
-        }
-        if (byte == 'q') {
-            trace_fixed(&io->out, TRACE_EXIT);
-            break;
-        }
         status = run_command(table, context, io, byte);
         // The operand readers stop at a failed read, but a stream's read
         // error is not final: a later read may yield bytes again, which would
@@ -139,6 +139,9 @@ int command_loop_run(const DriverTable* table, void* context, DriverIo* io) {
         if (status != STATUS_OK || ferror_unlocked(io->in) != 0) {
             break;
         }
+    }
+    if (status == kQuit) {
+        status = STATUS_OK;
     }
     // Ahead of what a command made of its operand (STATUS_INT_NOT_PARSED),
     // since the operand was not there to be read.
