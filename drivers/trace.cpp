@@ -113,8 +113,10 @@ const char* digit_pair(std::uint32_t number) {
     return kDigitPairs + static_cast<std::size_t>(2) * number;
 }
 
-// Right after each line, while errno still holds the failed write's error;
-// an error indicator that stays set is not noted again.
+// Right after each line handed over, while errno still holds the failed
+// write's error; an error indicator that stays set is not noted again. A
+// line put into the buffer writes nothing out, so it cannot fail, and
+// nothing else writes to the stream until the final flush.
 void note_write_failure(TraceOutput* out) {
     if (!out->failed && ferror_unlocked(out->stream) != 0) {
         out->failed = true;
@@ -133,9 +135,9 @@ char* line_start(const TraceOutput* out, char* local) {
 void line_finish(TraceOutput* out, const char* local, char* line, char* end) {
     if (line != local) {
         stream_write_commit(out->stream, end);
-    } else {
-        fwrite_unlocked(line, 1, static_cast<std::size_t>(end - line), out->stream);
+        return;
     }
+    fwrite_unlocked(line, 1, static_cast<std::size_t>(end - line), out->stream);
     note_write_failure(out);
 }
 
