@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "drivers/char_class.h"
+#include "drivers/stream_access.h"
 #include "drivers/trace.h"
 
 namespace {
@@ -62,10 +63,15 @@ void report(int err_fd, int status, int error) {
     }
 }
 
-// Runs the command of a lower-case command letter; the status that ends the
-// run, or STATUS_OK. Any other letter is an unknown command.
-int run_command(const DriverTable* table, void* context, DriverIo* io, int letter) {
-    switch (letter) {
+// The status of 'q', which ends the run as STATUS_OK; no RunStatus.
+constexpr int kQuit = -1;
+
+// Runs the command of a byte that is no white space; the status that ends
+// the run (kQuit at 'q'), or STATUS_OK. A letter without a command is an
+// unknown command, any other byte no letter. One switch on the byte, so
+// the common command costs one dispatch.
+int run_command(const DriverTable* table, void* context, DriverIo* io, int byte) {
+    switch (byte) {
         case 'a':
             return table->push(context, io);
         case 'i':
@@ -85,9 +91,34 @@ int run_command(const DriverTable* table, void* context, DriverIo* io, int lette
             trace_fixed(&io->out, TRACE_CLEAR);
             table->clear(context);
             return STATUS_OK;
+        case 'q':
+            trace_fixed(&io->out, TRACE_EXIT);
+            return kQuit;
         default:
-            return STATUS_UNKNOWN_COMMAND;
+            return char_is_letter(byte) ? STATUS_UNKNOWN_COMMAND : STATUS_NON_ALPHA;
     }
+}
+
+// The next byte that is not white space, or EOF (end of input or a failed
+// read). The white space that the stream's buffer holds is skipped in place;
+// the stream is read, by getc, only where its buffer runs out, just where a
+// getc of every byte would read it. Every byte above a space is none.
+int next_command_byte(std::FILE* in) {
+    const char* bytes = nullptr;
+    const std::size_t count = stream_buffered(in, &bytes);
+    for (std::size_t taken = 0; taken < count; ++taken) {
+        const auto byte = static_cast<unsigned char>(bytes[taken]);
+        if (byte > ' ' || !char_is_space(byte)) {
+            stream_consume(in, taken + 1);
+            return byte;
+        }
+    }
+    stream_consume(in, count);
+    int byte = getc_unlocked(in);
+    while (char_is_space(byte)) {
+        byte = getc_unlocked(in);
+    }
+    return byte;
 }
 
 }  // namespace
@@ -96,16 +127,9 @@ int command_loop_run(const DriverTable* table, void* context, DriverIo* io) {
     int status = STATUS_OK;
     // A single-byte read yields a byte, or EOF at end of input and on a read
     // error; the stream's error indicator tells the two apart.
-    for (int byte = getc_unlocked(io->in); byte != EOF; byte = getc_unlocked(io->in)) {
-        if (char_is_space(byte)) {
-            continue;
-        }
-        if (!char_is_letter(byte)) {
-            status = STATUS_NON_ALPHA;
-            break;
-        }
-        if (byte == 'q') {
-            trace_fixed(&io->out, TRACE_EXIT);
+    for (;;) {
+        const int byte = next_command_byte(io->in);
+        if (byte == EOF) {
             break;
         }
         status = run_command(table, context, io, byte);
@@ -115,6 +139,9 @@ int command_loop_run(const DriverTable* table, void* context, DriverIo* io) {
         if (status != STATUS_OK || ferror_unlocked(io->in) != 0) {
             break;
         }
+    }
+    if (status == kQuit) {
+        status = STATUS_OK;
     }
     // Ahead of what a command made of its operand (STATUS_INT_NOT_PARSED),
     // since the operand was not there to be read.

@@ -15,6 +15,30 @@ constexpr bool ends_word(int byte) {
     return !char_is_word_byte(byte);
 }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+constexpr bool kWordChunks = true;
+#else
+constexpr bool kWordChunks = false;
+#endif
+
+// The bytes of an eight-byte chunk that end a word, each flagged by its high
+// bit: 0x80 and above, space, and tab to carriage return. Exact for every
+// byte, so the lowest flag is the first byte that ends the word. Every sum
+// below stays under 0x100 in each byte, so no carry crosses into the next.
+constexpr std::uint64_t word_end_flags(std::uint64_t chunk) {
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fU;
+    constexpr std::uint64_t kHigh = 0x8080808080808080U;
+    const std::uint64_t low = chunk & kLow7;
+    const std::uint64_t from_tab = low + 0x7777777777777777U;             // low >= 0x09
+    const std::uint64_t past_return = low + 0x7272727272727272U;          // low >= 0x0e
+    const std::uint64_t not_blank = (low ^ 0x2020202020202020U) + kLow7;  // low != 0x20
+    return (chunk | (from_tab & ~past_return) | ~not_blank) & kHigh;
+}
+
+static_assert(word_end_flags(0x2020202020202020U) == 0x8080808080808080U, "spaces end words");
+static_assert(word_end_flags(0x0d0c0b0a09800000U) == 0x8080808080800000U, "controls end words");
+static_assert(word_end_flags(0x7f210e08001f7a41U) == 0, "other bytes below 0x80 are word bytes");
+
 }  // namespace
 
 bool operand_read_word(std::FILE* in, char* buffer) {
@@ -30,6 +54,20 @@ bool operand_read_word(std::FILE* in, char* buffer) {
         const char* bytes = nullptr;
         const std::size_t room = std::min(stream_buffered(in, &bytes), kCapacity - stored);
         std::size_t taken = 0;
+        // Eight bytes at a time while the room holds them; a chunk is stored
+        // whole, and what it stores past the word's end lies within the
+        // eight bytes that the padding below zero-fills.
+        while (kWordChunks && taken + sizeof(std::uint64_t) <= room) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, bytes + taken, sizeof chunk);
+            std::memcpy(buffer + stored + taken, &chunk, sizeof chunk);
+            const std::uint64_t ends = word_end_flags(chunk);
+            if (ends != 0) {
+                taken += static_cast<std::size_t>(__builtin_ctzll(ends)) / 8U;
+                break;
+            }
+            taken += sizeof chunk;
+        }
         while (taken < room && kCharWordTable.word[static_cast<unsigned char>(bytes[taken])]) {
             buffer[stored + taken] = bytes[taken];
             ++taken;
@@ -49,7 +87,11 @@ bool operand_read_word(std::FILE* in, char* buffer) {
     // The NUL, and zeros to the end of its eight-byte chunk (or of the
     // buffer), which the trace piece reads whole.
     constexpr std::size_t kPad = 8;
-    std::memset(buffer + stored, 0, std::min(kPad, kCapacity + 1 - stored));
+    if (stored + kPad <= kCapacity + 1) {
+        std::memset(buffer + stored, 0, kPad);
+    } else {
+        std::memset(buffer + stored, 0, kCapacity + 1 - stored);
+    }
     return true;
 }
 

@@ -68,17 +68,34 @@ constexpr std::size_t kFixedCapacity = std::max({sizeof kClear, sizeof kExit, si
 constexpr std::size_t kLineCapacity = std::max(
     {kResultCapacity, kPrintCapacity, kPopCapacity, kSizeCapacity, kFixedCapacity});
 
+// An operation's name in a fixed-size field, copied whole by one move of
+// constant size; the bytes past the name are overwritten by the item.
+constexpr std::size_t kOperationField = 16;
+
 struct OperationText {
-    const char* text;
+    char text[kOperationField];
     std::size_t length;
 };
 
+template <std::size_t N>
+constexpr OperationText operation_text(const char (&name)[N]) {
+    static_assert(N <= kOperationField, "an operation's name outgrows its field");
+    OperationText operation{};
+    for (std::size_t index = 0; index + 1 < N; ++index) {
+        operation.text[index] = name[index];
+    }
+    operation.length = N - 1;
+    return operation;
+}
+
 // In TraceOperation order.
 constexpr OperationText kOperations[] = {
-    {kPush, sizeof kPush - 1},
-    {kInsert, sizeof kInsert - 1},
-    {kErase, sizeof kErase - 1},
+    operation_text(kPush),
+    operation_text(kInsert),
+    operation_text(kErase),
 };
+
+static_assert(kOperationField <= kResultCapacity, "every result line has room for the field");
 
 template <std::size_t N>
 char* put_literal(char* cursor, const char (&text)[N]) {
@@ -96,21 +113,10 @@ const char* digit_pair(std::uint32_t number) {
     return kDigitPairs + static_cast<std::size_t>(2) * number;
 }
 
-constexpr std::uint32_t kPowersOfTen[] = {1U,      10U,      100U,      1000U,      10000U,
-                                          100000U, 1000000U, 10000000U, 100000000U, 1000000000U};
-
-// The number of decimal digits, from the bit length: 1233 / 4096 is just
-// above log10(2), so the estimate is exact or one too many.
-int decimal_length(std::uint32_t magnitude) {
-    // Or-ing in 1 changes no digit count, and makes 0 count as one digit.
-    magnitude |= 1U;
-    const auto bits = static_cast<std::uint32_t>(32 - __builtin_clz(magnitude));
-    const std::uint32_t estimate = (bits * 1233U) >> 12U;
-    return static_cast<int>(estimate + (magnitude >= kPowersOfTen[estimate] ? 1U : 0U));
-}
-
-// Right after each line, while errno still holds the failed write's error;
-// an error indicator that stays set is not noted again.
+// Right after each line handed over, while errno still holds the failed
+// write's error; an error indicator that stays set is not noted again. A
+// line put into the buffer writes nothing out, so it cannot fail, and
+// nothing else writes to the stream until the final flush.
 void note_write_failure(TraceOutput* out) {
     if (!out->failed && ferror_unlocked(out->stream) != 0) {
         out->failed = true;
@@ -129,9 +135,9 @@ char* line_start(const TraceOutput* out, char* local) {
 void line_finish(TraceOutput* out, const char* local, char* line, char* end) {
     if (line != local) {
         stream_write_commit(out->stream, end);
-    } else {
-        fwrite_unlocked(line, 1, static_cast<std::size_t>(end - line), out->stream);
+        return;
     }
+    fwrite_unlocked(line, 1, static_cast<std::size_t>(end - line), out->stream);
     note_write_failure(out);
 }
 
@@ -144,23 +150,52 @@ char* trace_put_int(char* cursor, std::int32_t value) {
         *cursor++ = '-';
         magnitude = 0U - magnitude;
     }
-    // Digits go straight into place from the end, two per division.
-    char* const end = cursor + decimal_length(magnitude);
-    char* digit = end;
-    while (magnitude >= 100U) {
-        const char* pair = digit_pair(magnitude % 100U);
-        magnitude /= 100U;
-        *--digit = pair[1];
-        *--digit = pair[0];
+    if (magnitude < 100U) {
+        if (magnitude < 10U) {
+            *cursor = static_cast<char>('0' + magnitude);
+            return cursor + 1;
+        }
+        std::memcpy(cursor, digit_pair(magnitude), 2);
+        return cursor + 2;
     }
-    if (magnitude >= 10U) {
-        const char* pair = digit_pair(magnitude);
-        *--digit = pair[1];
-        *--digit = pair[0];
+    // Digits from the top, without a division: `scaled` is the magnitude
+    // over 10^(2 * pairs) in 32.32 fixed point, never below the true
+    // quotient and less than 10^-(2 * pairs) above it, so the integer part
+    // is the leading one or two digits and every multiplication of the
+    // fraction by 100 brings the next pair into it exactly. The constants
+    // are 2^32 / 10^2, 2^32 / 10^4, 2^48 / 10^6 and 2^57 / 10^8 rounded up;
+    // the last needs one more unit to stay above the quotient after its
+    // shift.
+    const auto wide = static_cast<std::uint64_t>(magnitude);
+    std::uint64_t scaled = 0;
+    int pairs = 0;
+    if (magnitude < 10000U) {
+        scaled = wide * 42949673U;
+        pairs = 1;
+    } else if (magnitude < 1000000U) {
+        scaled = wide * 429497U;
+        pairs = 2;
+    } else if (magnitude < 100000000U) {
+        scaled = (wide * 281474977U) >> 16U;
+        pairs = 3;
     } else {
-        *--digit = static_cast<char>('0' + magnitude);
+        scaled = ((wide * 1441151881U) >> 25U) + 1U;
+        pairs = 4;
     }
-    return end;
+    constexpr std::uint64_t kFraction = 0xffffffffU;
+    const auto lead = static_cast<std::uint32_t>(scaled >> 32U);
+    if (lead < 10U) {
+        *cursor++ = static_cast<char>('0' + lead);
+    } else {
+        std::memcpy(cursor, digit_pair(lead), 2);
+        cursor += 2;
+    }
+    for (; pairs > 0; --pairs) {
+        scaled = (scaled & kFraction) * 100U;
+        std::memcpy(cursor, digit_pair(static_cast<std::uint32_t>(scaled >> 32U)), 2);
+        cursor += 2;
+    }
+    return cursor;
 }
 
 char* trace_put_int_item(char* cursor, const void* value) {
@@ -217,7 +252,7 @@ void trace_result(TraceOutput* out, TraceOperation operation, ItemWriter write, 
     const OperationText& name = kOperations[operation];
     char local[kLineCapacity];
     char* line = line_start(out, local);
-    std::memcpy(line, name.text, name.length);
+    std::memcpy(line, name.text, kOperationField);
     char* end = write(line + name.length, item);
     end = put_literal(end, kReturnValue);
     *end++ = result ? '1' : '0';

@@ -118,7 +118,7 @@ MUTANTS = [
            "if (flushed && ferror(out) == 0) {", "if (flushed) {",
            "output lost before the final flush gives status 1"),
     mutant("trace-power-of-ten-short", "drivers/trace.cpp",
-           "magnitude >= kPowersOfTen[estimate]", "magnitude > kPowersOfTen[estimate]",
+           "if (magnitude < 10000U) {", "if (magnitude <= 10000U) {",
            "a power of ten is written with all its digits"),
     mutant("trace-quote-past-nul", "drivers/trace.cpp",
            "length += ended ? static_cast<std::size_t>(__builtin_ctzll(nul)) / 8U : kChunk;",

@@ -60,7 +60,11 @@ std::string format(const char* pattern, Args... args) {
     return {buffer, static_cast<std::size_t>(length)};
 }
 
-constexpr std::int32_t kNumbers[] = {0, 7, -1, 10, -10, 99999, 2147483647, -2147483647 - 1};
+// Both sides of every digit count where the way of writing changes.
+constexpr std::int32_t kNumbers[] = {
+    0,        7,         -1,         10,          -10,        99,
+    100,      9999,      10000,      99999,       999999,     1000000,
+    99999999, 100000000, -999999999, -1000000000, 2147483647, -2147483647 - 1};
 
 // Braces would pick the initializer-list constructor: {length, fill} is
 // not `length` copies of `fill`.
