@@ -155,9 +155,82 @@ std::uint64_t read_digits(std::FILE* in, int* byte, bool* any) {
     return magnitude;
 }
 
-}  // namespace
+// The decimal digits at the start of eight bytes, as a count (8 when all
+// are) and a value. A byte is a digit when adding 0x46 leaves it below 0x80
+// (it is below ':') and taking 0x30 away borrows nothing (it is '0' or
+// above); a carry or borrow from a byte that is no digit only reaches the
+// bytes after it, so the lowest flag is exactly the first byte that is none.
+struct DigitRun {
+    std::size_t count;
+    std::uint64_t value;
+};
 
-bool operand_read_int(std::FILE* in, std::int32_t* value) {
+DigitRun digit_run(std::uint64_t chunk) {
+    constexpr std::uint64_t kZeros = 0x3030303030303030U;
+    constexpr std::uint64_t kHigh = 0x8080808080808080U;
+    const std::uint64_t others = ((chunk + 0x4646464646464646U) | (chunk - kZeros)) & kHigh;
+    const std::size_t count =
+        others == 0 ? 8U : static_cast<std::size_t>(__builtin_ctzll(others)) / 8U;
+    if (count == 0) {
+        return DigitRun{0, 0};
+    }
+    // The digits' values, moved up so that the first is the highest of the
+    // eight places and the places below them are zeros, then summed in pairs,
+    // quads and the whole: an eight-digit number with leading zeros.
+    std::uint64_t digits = (chunk - kZeros) << (8U * (8U - count));
+    digits = (digits * 10U + (digits >> 8U)) & 0x00ff00ff00ff00ffU;
+    digits = (digits * 100U + (digits >> 16U)) & 0x0000ffff0000ffffU;
+    digits = (digits * 10000U + (digits >> 32U)) & 0xffffffffU;
+    return DigitRun{count, digits};
+}
+
+constexpr std::uint64_t kPowersOfTen[] = {1U,      10U,      100U,      1000U,     10000U,
+                                          100000U, 1000000U, 10000000U, 100000000U};
+
+// The common number whole in the stream's buffer: white space, an optional
+// sign and 1 to 16 decimal digits that do not start with 0, then a byte that
+// is no digit, all among the buffered bytes with eight more to look at
+// after each digit. Consumes it up to its last digit and stores its value;
+// false, with nothing consumed, for every other case, which the byte-wise
+// reader below then takes from the start (a stream already in error too).
+bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
+    const char* bytes = nullptr;
+    const std::size_t count = stream_buffered(in, &bytes);
+    std::size_t at = 0;
+    while (at < count && char_is_space(static_cast<unsigned char>(bytes[at]))) {
+        ++at;
+    }
+    const bool negative = at < count && bytes[at] == '-';
+    if (at < count && (bytes[at] == '-' || bytes[at] == '+')) {
+        ++at;
+    }
+    if (!kWordChunks || at + 2 * sizeof(std::uint64_t) > count || bytes[at] < '1' ||
+        bytes[at] > '9' || ferror_unlocked(in) != 0) {
+        return false;
+    }
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, bytes + at, sizeof chunk);
+    DigitRun run = digit_run(chunk);
+    std::uint64_t magnitude = run.value;
+    at += run.count;
+    if (run.count == 8) {
+        std::memcpy(&chunk, bytes + at, sizeof chunk);
+        run = digit_run(chunk);
+        if (run.count == 8) {
+            return false;  // more than 16 digits: the saturating reader's
+        }
+        magnitude = magnitude * kPowersOfTen[run.count] + run.value;
+        at += run.count;
+    }
+    stream_consume(in, at);
+    const std::uint64_t bits = negative ? 0U - magnitude : magnitude;
+    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return true;
+}
+
+// Every number byte by byte, read in as needed: the whole rule. Kept out of
+// line, so that the common case above pays nothing for it.
+[[gnu::noinline]] bool read_int_bytewise(std::FILE* in, std::int32_t* value) {
     int byte = getc_unlocked(in);
     while (char_is_space(byte)) {
         byte = getc_unlocked(in);
@@ -210,4 +283,10 @@ bool operand_read_int(std::FILE* in, std::int32_t* value) {
     }
     *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
     return true;
+}
+
+}  // namespace
+
+bool operand_read_int(std::FILE* in, std::int32_t* value) {
+    return read_buffered_decimal(in, value) || read_int_bytewise(in, value);
 }

@@ -3,7 +3,7 @@
 // result, the stored value, or where it leaves the stream. Each text is
 // opened twice with fmemopen, once for the library and once for the reader,
 // and the two outcomes (converted or not, value, every byte left unread) are
-// compared. The reader's stream is also given buffers of one and three
+// compared. The reader's stream is also given buffers of 1, 3, 8, 13 and 24
 // bytes, so that numbers cross the points where more is read in. The texts are a fixed list of
 // tricky pieces, every combination of leading white space, sign, number and terminator, and a
 // seeded random mix of the same pieces.
@@ -42,19 +42,34 @@ bool operand_read_library(std::FILE* in, std::int32_t* value) {
     return true;
 }
 
-// The stream's buffer sizes the reader is run with: the library's own (0),
-// and tiny ones.
-constexpr std::size_t kBufferSizes[] = {0, 1, 3};
+// How the reader's stream is set up: its buffer's size (0: the library's
+// own; tiny ones make numbers cross the points where more is read in), and
+// whether the buffer is read in before the reader starts (by a getc that
+// ungetc gives back), as it is for every operand after a script's first:
+// only then can the reader take a number in place, which it does when the
+// buffer holds sixteen bytes from its first digit.
+struct ReaderSetup {
+    std::size_t buffer_size;
+    bool primed;
+};
+
+constexpr ReaderSetup kReaderSetups[] = {
+    {0, false}, {1, false}, {3, false}, {0, true}, {8, true}, {13, true}, {24, true},
+};
 
 OperandOutcome operand_outcome(const std::string& text, OperandReader read,
-                               std::size_t buffer_size = 0) {
+                               ReaderSetup setup = {0, false}) {
     OperandOutcome outcome{false, false, kUntouched, EOF, {}};
     std::string buffer = text;  // fmemopen wants a writable buffer
     std::FILE* in = fmemopen(buffer.data(), buffer.size(), "r");
     if (in == nullptr) {
         return outcome;
     }
-    if (buffer_size != 0 && setvbuf(in, nullptr, _IOFBF, buffer_size) != 0) {
+    if (setup.buffer_size != 0 && setvbuf(in, nullptr, _IOFBF, setup.buffer_size) != 0) {
+        (void)std::fclose(in);
+        return outcome;
+    }
+    if (setup.primed && !text.empty() && std::ungetc(std::getc(in), in) == EOF) {
         (void)std::fclose(in);
         return outcome;
     }
@@ -102,12 +117,18 @@ struct OperandTally {
 OperandTally operand_compare_all(const std::vector<std::string>& texts) {
     constexpr std::size_t kReported = 20;
     OperandTally tally{0, 0, 0};
+    // Each text also with bytes after it, for the reader's in-place path.
+    const std::string padding(16, '#');
+    std::vector<std::string> padded = texts;
     for (const std::string& text : texts) {
+        padded.push_back(text + padding);
+    }
+    for (const std::string& text : padded) {
         const OperandOutcome expected = operand_outcome(text, operand_read_library);
         ++tally.compared;
         tally.converted += expected.converted ? 1 : 0;
-        for (std::size_t buffer_size : kBufferSizes) {
-            const OperandOutcome actual = operand_outcome(text, operand_read_int, buffer_size);
+        for (const ReaderSetup& setup : kReaderSetups) {
+            const OperandOutcome actual = operand_outcome(text, operand_read_int, setup);
             const bool same = expected.opened && actual.opened &&
                               expected.converted == actual.converted &&
                               expected.value == actual.value && expected.next == actual.next &&
@@ -117,7 +138,8 @@ OperandTally operand_compare_all(const std::vector<std::string>& texts) {
                 ++tally.mismatches;
                 if (tally.mismatches <= kReported) {
                     ADD_FAILURE() << "text " << operand_escape(text) << ", buffer of "
-                                  << buffer_size << "\n  fscanf: " << operand_describe(expected)
+                                  << setup.buffer_size << (setup.primed ? ", read in" : "")
+                                  << "\n  fscanf: " << operand_describe(expected)
                                   << "\n  reader: " << operand_describe(actual);
                 }
             }
@@ -243,6 +265,8 @@ const std::vector<std::string>& operand_terminators() {
         "f",
         ".",
         "-",
+        "/",  // the bytes on either side of the digits
+        ":",
         " 12",
     };
     return pieces;
@@ -347,6 +371,74 @@ std::string operand_random_piece(std::mt19937& rng) {
     }
 }
 // NOLINTEND(modernize-return-braced-init-list)
+
+// Reads numbers from `text` one after another, with the library and with the
+// reader on streams of `buffer_size` bytes (0: the library's own), until the
+// library converts nothing; the first read where the two differ in outcome,
+// value or position, or "" when none does.
+std::string operand_sequence_mismatch(const std::string& text, std::size_t buffer_size) {
+    std::string library_bytes = text;
+    std::string reader_bytes = text;
+    std::FILE* library = fmemopen(library_bytes.data(), library_bytes.size(), "r");
+    std::FILE* reader = fmemopen(reader_bytes.data(), reader_bytes.size(), "r");
+    std::string mismatch = library == nullptr || reader == nullptr ? "fmemopen failed" : "";
+    if (mismatch.empty() && buffer_size != 0 &&
+        setvbuf(reader, nullptr, _IOFBF, buffer_size) != 0) {
+        mismatch = "setvbuf failed";
+    }
+    for (int read = 0; mismatch.empty(); ++read) {
+        std::int32_t expected = kUntouched;
+        std::int32_t actual = kUntouched;
+        const bool library_converted = operand_read_library(library, &expected);
+        const bool reader_converted = operand_read_int(reader, &actual);
+        const long library_at = std::ftell(library);
+        const long reader_at = std::ftell(reader);
+        if (library_converted != reader_converted || expected != actual ||
+            library_at != reader_at) {
+            mismatch = "read " + std::to_string(read) + ": fscanf " +
+                       (library_converted ? "converted " : "did not, ") +
+                       std::to_string(expected) + " up to byte " + std::to_string(library_at) +
+                       "; the reader " + (reader_converted ? "converted " : "did not, ") +
+                       std::to_string(actual) + " up to byte " + std::to_string(reader_at);
+        }
+        if (!library_converted) {
+            break;
+        }
+    }
+    if (library != nullptr) {
+        (void)std::fclose(library);  // read only: nothing to lose
+    }
+    if (reader != nullptr) {
+        (void)std::fclose(reader);
+    }
+    return mismatch;
+}
+
+// Long runs of numbers on one stream, as a script has them: the reader's
+// in-place path is taken and declined as the buffer's end comes near, at
+// every place of a number, for buffers of several sizes.
+TEST(OperandReadInt, MatchesLibraryReadAfterRead) {
+    std::mt19937 rng(0x5e0e1U);  // fixed seed: the same texts on every run
+    static const char* const kSeparators[] = {" ", "\n", "\n\t ", "\r\n"};
+    static const char* const kNumbers[] = {"1",         "-7",          "+42",        "123456",
+                                           "-9876543",  "12345678",    "123456789",  "2147483648",
+                                           "-2147483649", "4294967296", "1234567890123456",
+                                           "12345678901234567", "99999999999999999999", "0x1f",
+                                           "017",       "0"};
+    constexpr std::size_t kSequenceBuffers[] = {0, 1, 8, 13, 16, 17, 24, 64};
+    for (int sequence = 0; sequence < 40; ++sequence) {
+        std::string text;
+        for (int number = 0; number < 200; ++number) {
+            text += kSeparators[rng() % (sizeof kSeparators / sizeof kSeparators[0])];
+            text += kNumbers[rng() % (sizeof kNumbers / sizeof kNumbers[0])];
+        }
+        text += "\n";
+        for (std::size_t buffer_size : kSequenceBuffers) {
+            EXPECT_EQ(operand_sequence_mismatch(text, buffer_size), "")
+                << "sequence " << sequence << ", buffer of " << buffer_size;
+        }
+    }
+}
 
 TEST(OperandReadInt, MatchesLibraryOnSeededRandomMixes) {
     std::mt19937 rng(0x0e2e1U);  // fixed seed: the same texts on every run

@@ -10,7 +10,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "drivers/pair_item.h"
 #include "drivers/text_item.h"
@@ -164,6 +166,42 @@ TEST_P(Trace, LongestLineFits) {
     EXPECT_EQ(capture_close(&capture),
               format("QUEUE PRINT ITEM[%d] = %s\n", position, item.c_str()) +
                   format("QUEUE INSERT %s RETURN VALUE 1\n", item.c_str()));
+}
+
+// "%d" of one number, and whether the piece kept to its 11 bytes.
+struct IntPiece {
+    std::string text;
+    bool within_room;
+};
+
+IntPiece put_int_piece(std::int32_t value) {
+    constexpr char kGuard = 0x55;
+    char room[1 + 11 + 1];
+    std::memset(room, kGuard, sizeof room);
+    char* end = trace_put_int(room + 1, value);
+    return {std::string(room + 1, static_cast<std::size_t>(end - (room + 1))), room[0] == kGuard && room[sizeof room - 1] == kGuard};
+}
+
+// Every place where the count of digits changes, on both sides and with
+// both signs, the extremes, and a seeded sample of all 32-bit values.
+TEST(TracePutInt, MatchesPrintfAcrossEveryDigitCount) {
+    std::vector<std::int32_t> values = {0, 1, -1, 2147483647, -2147483647 - 1, -2147483647};
+    for (std::int64_t power = 10; power <= 1000000000; power *= 10) {
+        for (std::int64_t near = power - 1; near <= power + 1; ++near) {
+            values.push_back(static_cast<std::int32_t>(near));
+            values.push_back(static_cast<std::int32_t>(-near));
+        }
+    }
+    std::mt19937 rng(0x1d1617U);  // fixed seed: the same values on every run
+    for (int sample = 0; sample < 200000; ++sample) {
+        // Sampled by digit count too, so that short numbers are not rare.
+        values.push_back(static_cast<std::int32_t>(rng()) >> (rng() % 32U));
+    }
+    for (std::int32_t value : values) {
+        const IntPiece piece = put_int_piece(value);
+        ASSERT_EQ(piece.text, format("%d", value));
+        ASSERT_TRUE(piece.within_room) << "value " << value;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BufferModes, Trace, testing::ValuesIn(kBufferModes),
