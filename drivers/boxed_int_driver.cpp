@@ -57,5 +57,5 @@ constexpr ItemKind kBoxedIntKind = {
 }  // namespace
 
 int boxed_int_driver_run(DriverIo* io) {
-    return item_driver_run(&kBoxedIntKind, io);
+    return item_driver_run<kBoxedIntKind>(io);
 }

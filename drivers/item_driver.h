@@ -1,10 +1,14 @@
 // The commands of the programs on the ordered queue, written once over an
 // ItemKind: what each program supplies is how an operand is read, how two
-// items compare, how an item is released and how it is written.
+// items compare, how an item is released and how it is written. The kind is
+// a template argument, so that each program's commands call its own
+// functions directly, with no look-up in the hot loop.
 #ifndef DRIVERS_ITEM_DRIVER_H
 #define DRIVERS_ITEM_DRIVER_H
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 
 #include "drivers/command_loop.h"
 #include "drivers/trace.h"
@@ -36,10 +40,107 @@ OperandResult item_driver_read_or_drop(std::FILE* in, void** item) {
     return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
 }
 
-// Runs one whole script: creates the queue (carrying on with a null one when
-// that fails), installs kind->release then kind->compare, runs the command
-// loop and at its end clears the queue and frees its record. Returns the run
-// status.
-int item_driver_run(const ItemKind* kind, DriverIo* io);
+// The queue of a run; null when creation failed, and every operation copes.
+struct ItemDriver {
+    Queue* queue;
+};
+
+// A command whose operand is not in hand: dropped silently, or the run ends.
+constexpr int item_driver_status_without(OperandResult read) {
+    return read == OPERAND_NOT_PARSED ? STATUS_INT_NOT_PARSED : STATUS_OK;
+}
+
+// 'a' and 'i': the line shows the item before a refused one is released.
+template <const ItemKind& kKind, bool (*add)(Queue*, void*), TraceOperation operation>
+int item_driver_add(void* context, DriverIo* io) {
+    auto* driver = static_cast<ItemDriver*>(context);
+    void* item = nullptr;
+    const OperandResult read = kKind.read_item(io->in, &item);
+    if (read != OPERAND_READ) {
+        return item_driver_status_without(read);
+    }
+    const bool accepted = add(driver->queue, item);
+    trace_result(&io->out, operation, kKind.write, item, accepted);
+    if (!accepted) {
+        kKind.release(item);
+    }
+    return STATUS_OK;
+}
+
+template <const ItemKind& kKind>
+int item_driver_erase(void* context, DriverIo* io) {
+    auto* driver = static_cast<ItemDriver*>(context);
+    void* probe = nullptr;
+    const OperandResult read = kKind.read_probe(io->in, &probe);
+    if (read != OPERAND_READ) {
+        return item_driver_status_without(read);
+    }
+    const bool removed = queue_erase(driver->queue, probe);
+    trace_result(&io->out, TRACE_ERASE, kKind.write, probe, removed);
+    if (kKind.release_probe != nullptr) {
+        kKind.release_probe(probe);
+    }
+    return STATUS_OK;
+}
+
+template <const ItemKind& kKind>
+void item_driver_pop(void* context, DriverIo* io) {
+    auto* driver = static_cast<ItemDriver*>(context);
+    void* item = queue_pop(driver->queue);
+    if (item == nullptr) {
+        trace_fixed(&io->out, TRACE_POP_NULL);
+        return;
+    }
+    trace_pop(&io->out, kKind.write, item);
+    kKind.release(item);
+}
+
+// One pass with the cursor, not an item_at walk per position. The size is
+// still taken first and bounds the lines; a position that the walk does not
+// reach yields no item and writes the 'NULL' line, as item_at would.
+template <const ItemKind& kKind>
+void item_driver_print(void* context, DriverIo* io) {
+    auto* driver = static_cast<ItemDriver*>(context);
+    const std::int32_t size = queue_size(driver->queue);
+    const QueueNode* node = queue_first(driver->queue);
+    for (std::int32_t position = 0; position < size; ++position) {
+        const void* item = queue_node_item(node);
+        if (item == nullptr) {
+            trace_print_null(&io->out, position);
+        } else {
+            trace_print(&io->out, position, kKind.write, item);
+        }
+        node = queue_next(node);
+    }
+}
+
+std::int32_t item_driver_size(void* context);
+void item_driver_clear(void* context);
+// Clears the queue and frees its record.
+void item_driver_finish(void* context);
+
+template <const ItemKind& kKind>
+inline constexpr DriverTable kItemDriverTable = {
+    item_driver_add<kKind, queue_push, TRACE_PUSH>,      // push
+    item_driver_add<kKind, queue_insert, TRACE_INSERT>,  // insert
+    item_driver_erase<kKind>,                            // erase
+    item_driver_pop<kKind>,                              // pop
+    item_driver_print<kKind>,                            // print
+    item_driver_size,                                    // size
+    item_driver_clear,                                   // clear
+    item_driver_finish,                                  // finish
+};
+
+// Creates the queue (carrying on with a null one when that fails) and
+// installs kind->release then kind->compare.
+ItemDriver item_driver_start(const ItemKind* kind);
+
+// Runs one whole script: creates the queue, runs the command loop and at its
+// end clears the queue and frees its record. Returns the run status.
+template <const ItemKind& kKind>
+int item_driver_run(DriverIo* io) {
+    ItemDriver driver = item_driver_start(&kKind);
+    return command_loop_run(&kItemDriverTable<kKind>, &driver, io);
+}
 
 #endif

@@ -77,5 +77,5 @@ constexpr ItemKind kPairKind = {
 }  // namespace
 
 int pair_driver_run(DriverIo* io) {
-    return item_driver_run(&kPairKind, io);
+    return item_driver_run<kPairKind>(io);
 }

@@ -46,5 +46,5 @@ constexpr ItemKind kTextKind = {
 }  // namespace
 
 int text_driver_run(DriverIo* io) {
-    return item_driver_run(&kTextKind, io);
+    return item_driver_run<kTextKind>(io);
 }

@@ -42,27 +42,39 @@ constexpr std::size_t kPrintCapacity = length_of(kPrint) + kIntCapacity +
 constexpr std::size_t kPopCapacity = length_of(kPop) + TRACE_ITEM_CAPACITY + 1;
 constexpr std::size_t kSizeCapacity = length_of(kSize) + kIntCapacity + 1;
 
-struct FixedLine {
-    const char* text;  // with its line end
-    std::size_t length;
-};
-
 constexpr char kClear[] = "QUEUE CLEAR\n";
 constexpr char kExit[] = "EXIT\n";
 constexpr char kPopNull[] = "QUEUE POP VALUE 'NULL'\n";
 constexpr char kPopNegative[] = "QUEUE POP VALUE IS NEGATIVE, QUEUE SEEMS TO BE EMPTY\n";
 
-// In TraceFixed order.
-constexpr FixedLine kFixedLines[] = {
-    {kClear, sizeof kClear - 1},
-    {kExit, sizeof kExit - 1},
-    {kPopNull, sizeof kPopNull - 1},
-    {kPopNegative, sizeof kPopNegative - 1},
-};
-
 constexpr std::size_t kFixedCapacity = std::max({sizeof kClear, sizeof kExit, sizeof kPopNull,
                                                  sizeof kPopNegative}) -
                                        1;
+
+// A fixed line with its line end, in a field of the longest line's size so
+// that every line is copied by the same move.
+struct FixedLine {
+    char text[kFixedCapacity];
+    std::size_t length;
+};
+
+template <std::size_t N>
+constexpr FixedLine fixed_line(const char (&text)[N]) {
+    FixedLine line{};
+    for (std::size_t index = 0; index + 1 < N; ++index) {
+        line.text[index] = text[index];
+    }
+    line.length = N - 1;
+    return line;
+}
+
+// In TraceFixed order.
+constexpr FixedLine kFixedLines[] = {
+    fixed_line(kClear),
+    fixed_line(kExit),
+    fixed_line(kPopNull),
+    fixed_line(kPopNegative),
+};
 
 // Every line fits in one buffer of this size.
 constexpr std::size_t kLineCapacity = std::max(
@@ -236,7 +248,9 @@ void trace_fixed(TraceOutput* out, TraceFixed fixed) {
     const FixedLine& text = kFixedLines[fixed];
     char local[kLineCapacity];
     char* line = line_start(out, local);
-    std::memcpy(line, text.text, text.length);
+    // One move of constant size, whatever the line; the bytes past its end
+    // lie in the line's room and are not taken.
+    std::memcpy(line, text.text, kFixedCapacity);
     line_finish(out, local, line, line + text.length);
 }
 
