@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "drivers/char_class.h"
+#include "drivers/chunk_scan.h"
 #include "drivers/stream_access.h"
 #include "drivers/text_item.h"
 
@@ -39,9 +40,44 @@ static_assert(word_end_flags(0x2020202020202020U) == 0x8080808080808080U, "space
 static_assert(word_end_flags(0x0d0c0b0a09800000U) == 0x8080808080800000U, "controls end words");
 static_assert(word_end_flags(0x7f210e08001f7a41U) == 0, "other bytes below 0x80 are word bytes");
 
-}  // namespace
+// The mask of the bytes below place `count` (0 to 8) of a chunk.
+constexpr std::uint64_t low_bytes(std::size_t count) {
+    return count == 0 ? 0U : ~std::uint64_t{0} >> (64U - 8U * count);
+}
 
-bool operand_read_word(std::FILE* in, char* buffer) {
+// The common word whole in the stream's buffer: a white-space separator,
+// then 1 to 15 word bytes and the byte that ends them, with sixteen bytes
+// after the separator to look at. Stores it, NUL and zeros to the end of
+// the sixteen bytes included, and consumes it with its end; false, with
+// nothing consumed, for every other case, which the byte-wise reader below
+// then takes from the start.
+bool read_buffered_word(std::FILE* in, char* buffer) {
+    const char* bytes = nullptr;
+    constexpr std::size_t kChunk = sizeof(std::uint64_t);
+    if (!kWordChunks || stream_buffered(in, &bytes) < 1 + 2 * kChunk ||
+        !char_is_space(static_cast<unsigned char>(bytes[0]))) {
+        return false;
+    }
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, bytes + 1, kChunk);
+    std::memcpy(&second, bytes + 1 + kChunk, kChunk);
+    const std::size_t length = chunk_first_flag(word_end_flags(first), word_end_flags(second));
+    if (length == 0 || length == 2 * kChunk) {
+        return false;  // an empty word, or one of sixteen bytes or more
+    }
+    const std::size_t in_first = std::min(length, kChunk);
+    first &= low_bytes(in_first);
+    second &= low_bytes(length - in_first);
+    std::memcpy(buffer, &first, kChunk);
+    std::memcpy(buffer + kChunk, &second, kChunk);
+    stream_consume(in, 1 + length + 1);
+    return true;
+}
+
+// Every word byte by byte, read in as needed: the whole rule. Kept out of
+// line, so that the common case above pays nothing for it.
+[[gnu::noinline]] bool read_word_bytewise(std::FILE* in, char* buffer) {
     int byte = getc_unlocked(in);
     if (byte == EOF || !char_is_space(byte)) {
         return false;
@@ -93,6 +129,12 @@ bool operand_read_word(std::FILE* in, char* buffer) {
         std::memset(buffer + stored, 0, kCapacity + 1 - stored);
     }
     return true;
+}
+
+}  // namespace
+
+bool operand_read_word(std::FILE* in, char* buffer) {
+    return read_buffered_word(in, buffer) || read_word_bytewise(in, buffer);
 }
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "drivers/chunk_scan.h"
 #include "drivers/stream_access.h"
 #include "drivers/text_item.h"
 
@@ -51,60 +52,45 @@ constexpr std::size_t kFixedCapacity = std::max({sizeof kClear, sizeof kExit, si
                                                  sizeof kPopNegative}) -
                                        1;
 
-// A fixed line with its line end, in a field of the longest line's size so
-// that every line is copied by the same move.
-struct FixedLine {
-    char text[kFixedCapacity];
-    std::size_t length;
-};
-
-template <std::size_t N>
-constexpr FixedLine fixed_line(const char (&text)[N]) {
-    FixedLine line{};
-    for (std::size_t index = 0; index + 1 < N; ++index) {
-        line.text[index] = text[index];
-    }
-    line.length = N - 1;
-    return line;
-}
-
-// In TraceFixed order.
-constexpr FixedLine kFixedLines[] = {
-    fixed_line(kClear),
-    fixed_line(kExit),
-    fixed_line(kPopNull),
-    fixed_line(kPopNegative),
-};
-
 // Every line fits in one buffer of this size.
 constexpr std::size_t kLineCapacity = std::max(
     {kResultCapacity, kPrintCapacity, kPopCapacity, kSizeCapacity, kFixedCapacity});
 
-// An operation's name in a fixed-size field, copied whole by one move of
-// constant size; the bytes past the name are overwritten by the item.
-constexpr std::size_t kOperationField = 16;
-
-struct OperationText {
-    char text[kOperationField];
+// A text in a field of fixed size, so that every text of a kind is copied
+// by the same move of constant size; what the move takes past the text
+// lies in the line's room and is overwritten or left unused.
+template <std::size_t kField>
+struct FieldText {
+    char text[kField];
     std::size_t length;
 };
 
-template <std::size_t N>
-constexpr OperationText operation_text(const char (&name)[N]) {
-    static_assert(N <= kOperationField, "an operation's name outgrows its field");
-    OperationText operation{};
+template <std::size_t kField, std::size_t N>
+constexpr FieldText<kField> field_text(const char (&text)[N]) {
+    static_assert(N - 1 <= kField, "a text outgrows its field");
+    FieldText<kField> field{};
     for (std::size_t index = 0; index + 1 < N; ++index) {
-        operation.text[index] = name[index];
+        field.text[index] = text[index];
     }
-    operation.length = N - 1;
-    return operation;
+    field.length = N - 1;
+    return field;
 }
 
-// In TraceOperation order.
-constexpr OperationText kOperations[] = {
-    operation_text(kPush),
-    operation_text(kInsert),
-    operation_text(kErase),
+// The fixed lines with their line ends, in TraceFixed order.
+constexpr FieldText<kFixedCapacity> kFixedLines[] = {
+    field_text<kFixedCapacity>(kClear),
+    field_text<kFixedCapacity>(kExit),
+    field_text<kFixedCapacity>(kPopNull),
+    field_text<kFixedCapacity>(kPopNegative),
+};
+
+// The operations' names, in TraceOperation order; the item follows them.
+constexpr std::size_t kOperationField = 16;
+
+constexpr FieldText<kOperationField> kOperations[] = {
+    field_text<kOperationField>(kPush),
+    field_text<kOperationField>(kInsert),
+    field_text<kOperationField>(kErase),
 };
 
 static_assert(kOperationField <= kResultCapacity, "every result line has room for the field");
@@ -214,10 +200,11 @@ char* trace_put_int_item(char* cursor, const void* value) {
     return trace_put_int(cursor, *static_cast<const std::int32_t*>(value));
 }
 
-// One pass over the word, eight bytes at a time: a word's buffer always has
-// TEXT_CAPACITY + 1 bytes, so every whole chunk up to that size may be read,
-// and the bytes copied past the NUL stay inside the item's room, where the
-// rest of the line overwrites them.
+// A word's buffer always has TEXT_CAPACITY + 1 bytes, so every whole chunk
+// of eight up to that size may be read, and the bytes copied past the NUL
+// stay inside the item's room, where the rest of the line overwrites them.
+// The common word, shorter than sixteen bytes, is copied by two moves with
+// no loop; a longer one goes on eight bytes at a time.
 char* trace_put_quoted(char* cursor, const char* text) {
     *cursor++ = '\'';
     std::size_t length = 0;
@@ -226,13 +213,28 @@ char* trace_put_quoted(char* cursor, const char* text) {
     constexpr std::uint64_t kLow = 0x0101010101010101U;
     constexpr std::uint64_t kHigh = 0x8080808080808080U;
     constexpr std::size_t kChunk = sizeof(std::uint64_t);
+    static_assert(2 * kChunk <= TEXT_CAPACITY + 1U, "two chunks fit in every word's buffer");
+    // The lowest flagged byte is the first NUL; bytes above it may be
+    // flagged falsely, which does not matter.
+    const auto nul_flags = [](std::uint64_t chunk) { return (chunk - kLow) & ~chunk & kHigh; };
+    std::uint64_t first = 0;
+    std::uint64_t second = 0;
+    std::memcpy(&first, text, kChunk);
+    std::memcpy(&second, text + kChunk, kChunk);
+    std::memcpy(cursor, &first, kChunk);
+    std::memcpy(cursor + kChunk, &second, kChunk);
+    // A byte flagged falsely lies above a true NUL, so the first flag of
+    // the sixteen is the first NUL.
+    length = chunk_first_flag(nul_flags(first), nul_flags(second));
+    if (length < 2 * kChunk) {
+        cursor[length] = '\'';
+        return cursor + length + 1;
+    }
     while (!ended && length + kChunk <= TEXT_CAPACITY + 1U) {
         std::uint64_t chunk = 0;
         std::memcpy(&chunk, text + length, kChunk);
         std::memcpy(cursor + length, &chunk, kChunk);
-        // The lowest flagged byte is the first NUL; bytes above it may be
-        // flagged falsely, which does not matter.
-        const std::uint64_t nul = (chunk - kLow) & ~chunk & kHigh;
+        const std::uint64_t nul = nul_flags(chunk);
         ended = nul != 0;
         length += ended ? static_cast<std::size_t>(__builtin_ctzll(nul)) / 8U : kChunk;
     }
@@ -245,11 +247,9 @@ char* trace_put_quoted(char* cursor, const char* text) {
 }
 
 void trace_fixed(TraceOutput* out, TraceFixed fixed) {
-    const FixedLine& text = kFixedLines[fixed];
+    const FieldText<kFixedCapacity>& text = kFixedLines[fixed];
     char local[kLineCapacity];
     char* line = line_start(out, local);
-    // One move of constant size, whatever the line; the bytes past its end
-    // lie in the line's room and are not taken.
     std::memcpy(line, text.text, kFixedCapacity);
     line_finish(out, local, line, line + text.length);
 }
@@ -263,7 +263,7 @@ int trace_take_write_error(TraceOutput* out) {
 
 void trace_result(TraceOutput* out, TraceOperation operation, ItemWriter write, const void* item,
                   bool result) {
-    const OperationText& name = kOperations[operation];
+    const FieldText<kOperationField>& name = kOperations[operation];
     char local[kLineCapacity];
     char* line = line_start(out, local);
     std::memcpy(line, name.text, kOperationField);

@@ -100,9 +100,22 @@ TEST_P(Trace, IntegerLinesMatchTheirFormats) {
 }
 
 TEST_P(Trace, TextAndPairLinesMatchTheirFormats) {
-    // Empty, ordinary, quote marks, control bytes and a full word.
-    const std::string words[] = {
-        "", "apple", "it's", "a'b'c", "\x01\x7f", word_of(1, 'z'), word_of(TEXT_CAPACITY, 'w')};
+    // Empty, ordinary, quote marks, control bytes, both sides of the steps
+    // of eight bytes that a word is copied by, and a full word.
+    const std::string words[] = {"",
+                                 "apple",
+                                 "it's",
+                                 "a'b'c",
+                                 "\x01\x7f",
+                                 word_of(1, 'z'),
+                                 word_of(7, 'e'),
+                                 word_of(8, 'f'),
+                                 word_of(15, 'g'),
+                                 word_of(16, 'h'),
+                                 word_of(17, 'i'),
+                                 word_of(24, 'j'),
+                                 word_of(TEXT_CAPACITY - 1, 'v'),
+                                 word_of(TEXT_CAPACITY, 'w')};
     for (const std::string& word : words) {
         for (std::int32_t key : kNumbers) {
             // Positions are never negative in a run, but the line is defined

@@ -1,0 +1,167 @@
+// operand_read_word against the word-reading rule written out plainly, one
+// getc at a time, read after read on one stream of many operands: the reader
+// takes a word in place when the stream's buffer holds it, and byte by byte
+// near the buffer's end or for a long or odd word, and both ways must agree
+// with the rule in the result, the bytes stored, the zeros after the NUL and
+// the place where the stream is left.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <algorithm>
+#include <random>
+#include <string>
+
+#include "drivers/char_class.h"
+#include "drivers/operand.h"
+#include "drivers/text_item.h"
+
+namespace {
+
+constexpr std::size_t kBufferBytes = TEXT_CAPACITY + 1;
+
+// The rule: one separator byte that must be white space, then word bytes
+// until a byte that ends the word (consumed, not stored), at most 128 of
+// them; a word needs at least one byte and its end.
+bool rule_read_word(std::FILE* in, std::string* word) {
+    word->clear();
+    int byte = std::getc(in);
+    if (byte == EOF || !char_is_space(byte)) {
+        return false;
+    }
+    for (byte = std::getc(in); char_is_word_byte(byte); byte = std::getc(in)) {
+        word->push_back(static_cast<char>(byte));
+        if (word->size() == static_cast<std::size_t>(TEXT_CAPACITY)) {
+            byte = std::getc(in);  // the byte after a full word ends it, whatever it is
+            break;
+        }
+    }
+    return byte != EOF && !word->empty();
+}
+
+// The stored word as far as the rule defines it, or why it is not that: its
+// bytes, the NUL after them and zeros to the end of the NUL's eight bytes.
+std::string stored_mismatch(const char* buffer, const std::string& word) {
+    if (std::string(buffer, word.size()) != word) {
+        return "the bytes differ";
+    }
+    const std::size_t padded_end = std::min(kBufferBytes, (word.size() / 8 + 1) * 8);
+    for (std::size_t at = word.size(); at < padded_end; ++at) {
+        if (buffer[at] != '\0') {
+            return "byte " + std::to_string(at) + " after the word is not zero";
+        }
+    }
+    return "";
+}
+
+// How the reader's stream is set up: its buffer's size (0: the library's
+// own) and whether the buffer is read in before the first word, as it is
+// for every operand after a script's first.
+struct WordSetup {
+    std::size_t buffer_size;
+    bool primed;
+};
+
+constexpr WordSetup kWordSetups[] = {
+    {0, false}, {0, true}, {1, false}, {8, true}, {17, true}, {18, true}, {24, true}, {64, true},
+};
+
+// Reads words from `text` by the rule and by the reader until the rule
+// yields none; the first difference, or "" when there is none. Counts the
+// words read in *words.
+std::string word_sequence_mismatch(const std::string& text, WordSetup setup, std::size_t* words) {
+    std::string rule_bytes = text;
+    std::string reader_bytes = text;
+    std::FILE* rule = fmemopen(rule_bytes.data(), rule_bytes.size(), "r");
+    std::FILE* reader = fmemopen(reader_bytes.data(), reader_bytes.size(), "r");
+    std::string mismatch = rule == nullptr || reader == nullptr ? "fmemopen failed" : "";
+    if (mismatch.empty() && setup.buffer_size != 0 &&
+        setvbuf(reader, nullptr, _IOFBF, setup.buffer_size) != 0) {
+        mismatch = "setvbuf failed";
+    }
+    if (mismatch.empty() && setup.primed && std::ungetc(std::getc(reader), reader) == EOF) {
+        mismatch = "the buffer could not be read in";
+    }
+    for (int read = 0; mismatch.empty(); ++read) {
+        std::string word;
+        char buffer[kBufferBytes];
+        std::memset(buffer, 'X', sizeof buffer);
+        const bool expected = rule_read_word(rule, &word);
+        const bool actual = operand_read_word(reader, buffer);
+        const long rule_at = std::ftell(rule);
+        const long reader_at = std::ftell(reader);
+        const std::string prefix = "read " + std::to_string(read) + ": ";
+        if (expected != actual) {
+            mismatch = prefix + (expected ? "the rule yields a word, the reader none"
+                                          : "the reader yields a word, the rule none");
+        } else if (rule_at != reader_at) {
+            mismatch = prefix + "the rule stops at byte " + std::to_string(rule_at) +
+                       ", the reader at " + std::to_string(reader_at);
+        } else if (expected && !stored_mismatch(buffer, word).empty()) {
+            mismatch = prefix + stored_mismatch(buffer, word);
+        }
+        if (!expected) {
+            break;
+        }
+        ++*words;
+    }
+    if (rule != nullptr) {
+        (void)std::fclose(rule);  // read only: nothing to lose
+    }
+    if (reader != nullptr) {
+        (void)std::fclose(reader);
+    }
+    return mismatch;
+}
+
+// A word of `length` bytes drawn from letters and, now and then, bytes that
+// are unusual but still word bytes (controls, DEL, NUL, punctuation).
+std::string random_word(std::mt19937& rng, std::size_t length) {
+    static const char kOdd[] = {'\0', '\x01', '\x08', '\x0e', '\x1f', '\x7f', '\'', '!', '~'};
+    std::string word;
+    for (std::size_t i = 0; i < length; ++i) {
+        word.push_back(rng() % 16 == 0 ? kOdd[rng() % sizeof kOdd]
+                                       : static_cast<char>('a' + rng() % 26));
+    }
+    return word;
+}
+
+// Scripts' worth of operands: mostly ordinary words with every separator and
+// end, lengths around the eight- and sixteen-byte steps and up to past the
+// cap, and now and then an operand that fails (which ends the sequence).
+TEST(OperandReadWord, FollowsTheRuleReadAfterRead) {
+    std::mt19937 rng(0x30a5U);  // fixed seed: the same texts on every run
+    static const char kSpaces[] = {' ', '\t', '\n', '\v', '\f', '\r'};
+    static const char kEnds[] = {' ', '\t', '\n', '\v', '\f', '\r', '\x80', '\xff'};
+    static const std::size_t kLengths[] = {1, 2, 7, 8, 9, 15, 16, 17, 31, 127, 128};
+    std::size_t words = 0;
+    for (int sequence = 0; sequence < 60; ++sequence) {
+        std::string text;
+        for (int word = 0; word < 150; ++word) {
+            const std::size_t length = rng() % 4 == 0
+                                           ? kLengths[rng() % (sizeof kLengths / sizeof kLengths[0])]
+                                           : 3 + rng() % 8;
+            text.push_back(kSpaces[rng() % sizeof kSpaces]);
+            text += random_word(rng, length);
+            text.push_back(kEnds[rng() % sizeof kEnds]);
+            if (rng() % 300 == 0) {
+                // A word past the cap (its rest is then no separator), a bad
+                // separator or an empty word: the sequence ends there.
+                static const char* const kFailures[] = {"x", "  ", nullptr};
+                const char* failure = kFailures[rng() % 3];
+                text += failure != nullptr ? std::string(failure) : " " + random_word(rng, 129 + rng() % 12) + "\n";
+            }
+        }
+        for (const WordSetup& setup : kWordSetups) {
+            EXPECT_EQ(word_sequence_mismatch(text, setup, &words), "")
+                << "sequence " << sequence << ", buffer of " << setup.buffer_size
+                << (setup.primed ? ", read in" : "");
+        }
+    }
+    // Most sequences run long before their first failure.
+    EXPECT_GT(words, 60U * 8U * 50U);
+    std::printf("[ words    ] %zu words compared\n", words);
+}
+
+}  // namespace
