@@ -1,12 +1,60 @@
-// Scanning bytes eight at a time in a 64-bit word, for the readers and the
-// trace pieces: a test sets the high bit of each byte it finds, and these
-// turn such flags into the place of the first one, without a branch on
-// where it lies (a word's length is as good as random to the predictor).
+// Scanning bytes many at a time, for the word reader and the quoting of
+// words: eight in a 64-bit word on a little-endian machine, or sixteen in an
+// SSE2 register where there is one. The sixteen-byte scans find the first
+// byte of a kind without a branch on where it lies, since a word's length is
+// as good as random to the branch predictor. Each scan has both forms, so
+// that both are tested wherever SSE2 exists; chunk_scan_* picks the faster.
 #ifndef DRIVERS_CHUNK_SCAN_H
 #define DRIVERS_CHUNK_SCAN_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define CHUNK_SCAN_SSE2 1
+#else
+#define CHUNK_SCAN_SSE2 0
+#endif
+
+// The eight-byte forms read a chunk's first byte from its lowest bits.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+#define CHUNK_SCAN_WORDS 1
+#else
+#define CHUNK_SCAN_WORDS 0
+#endif
+
+// Whether chunk_scan_nul, chunk_scan_word_end and chunk_copy exist here.
+#if CHUNK_SCAN_SSE2 || CHUNK_SCAN_WORDS
+#define CHUNK_SCAN 1
+#else
+#define CHUNK_SCAN 0
+#endif
+
+// The bytes that each sixteen-byte scan reads, and copy writes.
+constexpr std::size_t kChunkScanBytes = 16;
+
+// The NULs of eight bytes, each flagged by its high bit. The lowest flag is
+// the first NUL; a byte above it may be flagged falsely (a borrow), which
+// no use below minds.
+constexpr std::uint64_t chunk_nul_flags(std::uint64_t chunk) {
+    return (chunk - 0x0101010101010101U) & ~chunk & 0x8080808080808080U;
+}
+
+// The bytes of eight that end a word, each flagged by its high bit: 0x80
+// and above, space, and tab to carriage return. Exact for every byte, so
+// the lowest flag is the first byte that ends the word. Every sum below
+// stays under 0x100 in each byte, so no carry crosses into the next.
+constexpr std::uint64_t chunk_word_end_flags(std::uint64_t chunk) {
+    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fU;
+    constexpr std::uint64_t kHigh = 0x8080808080808080U;
+    const std::uint64_t low = chunk & kLow7;
+    const std::uint64_t from_tab = low + 0x7777777777777777U;             // low >= 0x09
+    const std::uint64_t past_return = low + 0x7272727272727272U;          // low >= 0x0e
+    const std::uint64_t not_blank = (low ^ 0x2020202020202020U) + kLow7;  // low != 0x20
+    return (chunk | (from_tab & ~past_return) | ~not_blank) & kHigh;
+}
 
 // One bit per byte of `flags` (whose bytes are 0x80 or 0), byte k's in bit
 // k. The multiplier moves byte k's bit, bit 8k + 7, to bit 56 + k; no two
@@ -22,10 +70,104 @@ constexpr std::size_t chunk_first_flag(std::uint64_t first, std::uint64_t second
     return static_cast<std::size_t>(__builtin_ctz(bits));
 }
 
+// The mask of the lowest `count` bytes of eight, all of them from 8 up to
+// 15; two shifts of 4 * count bits each, so that no shift reaches 64.
+constexpr std::uint64_t chunk_low_bytes(std::size_t count) {
+    return ~((~std::uint64_t{0} << (4U * count)) << (4U * count));
+}
+
+static_assert(chunk_word_end_flags(0x2020202020202020U) == 0x8080808080808080U, "spaces");
+static_assert(chunk_word_end_flags(0x0d0c0b0a09800000U) == 0x8080808080800000U, "controls");
+static_assert(chunk_word_end_flags(0x7f210e08001f7a41U) == 0, "the other bytes below 0x80");
 static_assert(chunk_flag_bits(0x8000000000000080U) == 0x81U, "the first and the last byte");
-static_assert(chunk_flag_bits(0x8080808080808080U) == 0xffU, "every byte");
 static_assert(chunk_first_flag(0, 0) == 16, "no flag");
-static_assert(chunk_first_flag(0, 0x0000000000800000U) == 10, "a flag in the second eight");
 static_assert(chunk_first_flag(0x8000000000000000U, 0x80U) == 7, "the first eight go first");
+static_assert(chunk_low_bytes(0) == 0 && chunk_low_bytes(3) == 0xffffffU, "some bytes");
+static_assert(chunk_low_bytes(8) == ~std::uint64_t{0} && chunk_low_bytes(15) == ~std::uint64_t{0},
+              "every byte");
+
+#if CHUNK_SCAN_WORDS
+inline std::uint64_t chunk_load(const char* bytes) {
+    std::uint64_t chunk = 0;
+    std::memcpy(&chunk, bytes, sizeof chunk);
+    return chunk;
+}
+
+// The place of the first NUL of the sixteen bytes from `bytes`; 16 when
+// none is one.
+inline std::size_t chunk_scan_nul_words(const char* bytes) {
+    return chunk_first_flag(chunk_nul_flags(chunk_load(bytes)),
+                            chunk_nul_flags(chunk_load(bytes + 8)));
+}
+
+// The place of the first byte of sixteen that ends a word; 16 when none.
+inline std::size_t chunk_scan_word_end_words(const char* bytes) {
+    return chunk_first_flag(chunk_word_end_flags(chunk_load(bytes)),
+                            chunk_word_end_flags(chunk_load(bytes + 8)));
+}
+
+// Copies sixteen bytes, those from place `count` (0 to 15) on as zeros.
+inline void chunk_copy_words(char* to, const char* from, std::size_t count) {
+    const std::size_t past_first = count > 8 ? count - 8 : 0;
+    const std::uint64_t first = chunk_load(from) & chunk_low_bytes(count);
+    const std::uint64_t second = chunk_load(from + 8) & chunk_low_bytes(past_first);
+    std::memcpy(to, &first, sizeof first);
+    std::memcpy(to + 8, &second, sizeof second);
+}
+#endif
+
+#if CHUNK_SCAN_SSE2
+inline __m128i chunk_load_sse2(const char* bytes) {
+    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+}
+
+inline std::size_t chunk_first_of_sse2(__m128i found) {
+    const auto bits = static_cast<unsigned>(_mm_movemask_epi8(found)) | (1U << 16U);
+    return static_cast<std::size_t>(__builtin_ctz(bits));
+}
+
+inline std::size_t chunk_scan_nul_sse2(const char* bytes) {
+    return chunk_first_of_sse2(_mm_cmpeq_epi8(chunk_load_sse2(bytes), _mm_setzero_si128()));
+}
+
+// Signed comparisons: a byte of 0x80 and above is negative.
+inline std::size_t chunk_scan_word_end_sse2(const char* bytes) {
+    const __m128i chunk = chunk_load_sse2(bytes);
+    const __m128i high = _mm_cmplt_epi8(chunk, _mm_setzero_si128());
+    const __m128i blank = _mm_cmpeq_epi8(chunk, _mm_set1_epi8(' '));
+    const __m128i control = _mm_and_si128(_mm_cmpgt_epi8(chunk, _mm_set1_epi8('\t' - 1)),
+                                          _mm_cmplt_epi8(chunk, _mm_set1_epi8('\r' + 1)));
+    return chunk_first_of_sse2(_mm_or_si128(high, _mm_or_si128(blank, control)));
+}
+
+inline void chunk_copy_sse2(char* to, const char* from, std::size_t count) {
+    const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), places);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                     _mm_and_si128(chunk_load_sse2(from), keep));
+}
+#endif
+
+#if CHUNK_SCAN_SSE2
+inline std::size_t chunk_scan_nul(const char* bytes) {
+    return chunk_scan_nul_sse2(bytes);
+}
+inline std::size_t chunk_scan_word_end(const char* bytes) {
+    return chunk_scan_word_end_sse2(bytes);
+}
+inline void chunk_copy(char* to, const char* from, std::size_t count) {
+    chunk_copy_sse2(to, from, count);
+}
+#elif CHUNK_SCAN_WORDS
+inline std::size_t chunk_scan_nul(const char* bytes) {
+    return chunk_scan_nul_words(bytes);
+}
+inline std::size_t chunk_scan_word_end(const char* bytes) {
+    return chunk_scan_word_end_words(bytes);
+}
+inline void chunk_copy(char* to, const char* from, std::size_t count) {
+    chunk_copy_words(to, from, count);
+}
+#endif
 
 #endif

@@ -16,35 +16,6 @@ constexpr bool ends_word(int byte) {
     return !char_is_word_byte(byte);
 }
 
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-constexpr bool kWordChunks = true;
-#else
-constexpr bool kWordChunks = false;
-#endif
-
-// The bytes of an eight-byte chunk that end a word, each flagged by its high
-// bit: 0x80 and above, space, and tab to carriage return. Exact for every
-// byte, so the lowest flag is the first byte that ends the word. Every sum
-// below stays under 0x100 in each byte, so no carry crosses into the next.
-constexpr std::uint64_t word_end_flags(std::uint64_t chunk) {
-    constexpr std::uint64_t kLow7 = 0x7f7f7f7f7f7f7f7fU;
-    constexpr std::uint64_t kHigh = 0x8080808080808080U;
-    const std::uint64_t low = chunk & kLow7;
-    const std::uint64_t from_tab = low + 0x7777777777777777U;             // low >= 0x09
-    const std::uint64_t past_return = low + 0x7272727272727272U;          // low >= 0x0e
-    const std::uint64_t not_blank = (low ^ 0x2020202020202020U) + kLow7;  // low != 0x20
-    return (chunk | (from_tab & ~past_return) | ~not_blank) & kHigh;
-}
-
-static_assert(word_end_flags(0x2020202020202020U) == 0x8080808080808080U, "spaces end words");
-static_assert(word_end_flags(0x0d0c0b0a09800000U) == 0x8080808080800000U, "controls end words");
-static_assert(word_end_flags(0x7f210e08001f7a41U) == 0, "other bytes below 0x80 are word bytes");
-
-// The mask of the bytes below place `count` (0 to 8) of a chunk.
-constexpr std::uint64_t low_bytes(std::size_t count) {
-    return count == 0 ? 0U : ~std::uint64_t{0} >> (64U - 8U * count);
-}
-
 // The common word whole in the stream's buffer: a white-space separator,
 // then 1 to 15 word bytes and the byte that ends them, with sixteen bytes
 // after the separator to look at. Stores it, NUL and zeros to the end of
@@ -52,27 +23,24 @@ constexpr std::uint64_t low_bytes(std::size_t count) {
 // nothing consumed, for every other case, which the byte-wise reader below
 // then takes from the start.
 bool read_buffered_word(std::FILE* in, char* buffer) {
+#if CHUNK_SCAN
     const char* bytes = nullptr;
-    constexpr std::size_t kChunk = sizeof(std::uint64_t);
-    if (!kWordChunks || stream_buffered(in, &bytes) < 1 + 2 * kChunk ||
+    if (stream_buffered(in, &bytes) < 1 + kChunkScanBytes ||
         !char_is_space(static_cast<unsigned char>(bytes[0]))) {
         return false;
     }
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
-    std::memcpy(&first, bytes + 1, kChunk);
-    std::memcpy(&second, bytes + 1 + kChunk, kChunk);
-    const std::size_t length = chunk_first_flag(word_end_flags(first), word_end_flags(second));
-    if (length == 0 || length == 2 * kChunk) {
+    const std::size_t length = chunk_scan_word_end(bytes + 1);
+    if (length == 0 || length == kChunkScanBytes) {
         return false;  // an empty word, or one of sixteen bytes or more
     }
-    const std::size_t in_first = std::min(length, kChunk);
-    first &= low_bytes(in_first);
-    second &= low_bytes(length - in_first);
-    std::memcpy(buffer, &first, kChunk);
-    std::memcpy(buffer + kChunk, &second, kChunk);
+    chunk_copy(buffer, bytes + 1, length);
     stream_consume(in, 1 + length + 1);
     return true;
+#else
+    static_cast<void>(in);
+    static_cast<void>(buffer);
+    return false;
+#endif
 }
 
 // Every word byte by byte, read in as needed: the whole rule. Kept out of
@@ -93,11 +61,11 @@ bool read_buffered_word(std::FILE* in, char* buffer) {
         // Eight bytes at a time while the room holds them; a chunk is stored
         // whole, and what it stores past the word's end lies within the
         // eight bytes that the padding below zero-fills.
-        while (kWordChunks && taken + sizeof(std::uint64_t) <= room) {
+        while (CHUNK_SCAN_WORDS && taken + sizeof(std::uint64_t) <= room) {
             std::uint64_t chunk = 0;
             std::memcpy(&chunk, bytes + taken, sizeof chunk);
             std::memcpy(buffer + stored + taken, &chunk, sizeof chunk);
-            const std::uint64_t ends = word_end_flags(chunk);
+            const std::uint64_t ends = chunk_word_end_flags(chunk);
             if (ends != 0) {
                 taken += static_cast<std::size_t>(__builtin_ctzll(ends)) / 8U;
                 break;
@@ -246,7 +214,7 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
     if (at < count && (bytes[at] == '-' || bytes[at] == '+')) {
         ++at;
     }
-    if (!kWordChunks || at + 2 * sizeof(std::uint64_t) > count || bytes[at] < '1' ||
+    if (!CHUNK_SCAN_WORDS || at + 2 * sizeof(std::uint64_t) > count || bytes[at] < '1' ||
         bytes[at] > '9' || ferror_unlocked(in) != 0) {
         return false;
     }

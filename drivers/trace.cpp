@@ -200,41 +200,31 @@ char* trace_put_int_item(char* cursor, const void* value) {
     return trace_put_int(cursor, *static_cast<const std::int32_t*>(value));
 }
 
-// A word's buffer always has TEXT_CAPACITY + 1 bytes, so every whole chunk
-// of eight up to that size may be read, and the bytes copied past the NUL
-// stay inside the item's room, where the rest of the line overwrites them.
-// The common word, shorter than sixteen bytes, is copied by two moves with
-// no loop; a longer one goes on eight bytes at a time.
+// A word's buffer always has TEXT_CAPACITY + 1 bytes, so any sixteen or
+// eight of them up to that size may be read, and the bytes copied past the
+// NUL stay inside the item's room, where the rest of the line overwrites
+// them. The common word, shorter than sixteen bytes, is copied by one move
+// and its end found by one scan; a longer one goes on eight bytes at a time.
 char* trace_put_quoted(char* cursor, const char* text) {
     *cursor++ = '\'';
     std::size_t length = 0;
-    bool ended = false;
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    constexpr std::uint64_t kLow = 0x0101010101010101U;
-    constexpr std::uint64_t kHigh = 0x8080808080808080U;
-    constexpr std::size_t kChunk = sizeof(std::uint64_t);
-    static_assert(2 * kChunk <= TEXT_CAPACITY + 1U, "two chunks fit in every word's buffer");
-    // The lowest flagged byte is the first NUL; bytes above it may be
-    // flagged falsely, which does not matter.
-    const auto nul_flags = [](std::uint64_t chunk) { return (chunk - kLow) & ~chunk & kHigh; };
-    std::uint64_t first = 0;
-    std::uint64_t second = 0;
-    std::memcpy(&first, text, kChunk);
-    std::memcpy(&second, text + kChunk, kChunk);
-    std::memcpy(cursor, &first, kChunk);
-    std::memcpy(cursor + kChunk, &second, kChunk);
-    // A byte flagged falsely lies above a true NUL, so the first flag of
-    // the sixteen is the first NUL.
-    length = chunk_first_flag(nul_flags(first), nul_flags(second));
-    if (length < 2 * kChunk) {
+#if CHUNK_SCAN
+    static_assert(kChunkScanBytes <= TEXT_CAPACITY + 1U, "every word's buffer holds a scan");
+    std::memcpy(cursor, text, kChunkScanBytes);
+    length = chunk_scan_nul(text);
+    if (length < kChunkScanBytes) {
         cursor[length] = '\'';
         return cursor + length + 1;
     }
+#endif
+    bool ended = false;
+#if CHUNK_SCAN_WORDS
+    constexpr std::size_t kChunk = sizeof(std::uint64_t);
     while (!ended && length + kChunk <= TEXT_CAPACITY + 1U) {
         std::uint64_t chunk = 0;
         std::memcpy(&chunk, text + length, kChunk);
         std::memcpy(cursor + length, &chunk, kChunk);
-        const std::uint64_t nul = nul_flags(chunk);
+        const std::uint64_t nul = chunk_nul_flags(chunk);
         ended = nul != 0;
         length += ended ? static_cast<std::size_t>(__builtin_ctzll(nul)) / 8U : kChunk;
     }
