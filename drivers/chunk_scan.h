@@ -148,26 +148,15 @@ inline void chunk_copy_sse2(char* to, const char* from, std::size_t count) {
 }
 #endif
 
+// The form each scan takes here; calls through these constants are direct.
 #if CHUNK_SCAN_SSE2
-inline std::size_t chunk_scan_nul(const char* bytes) {
-    return chunk_scan_nul_sse2(bytes);
-}
-inline std::size_t chunk_scan_word_end(const char* bytes) {
-    return chunk_scan_word_end_sse2(bytes);
-}
-inline void chunk_copy(char* to, const char* from, std::size_t count) {
-    chunk_copy_sse2(to, from, count);
-}
+inline constexpr auto chunk_scan_nul = chunk_scan_nul_sse2;
+inline constexpr auto chunk_scan_word_end = chunk_scan_word_end_sse2;
+inline constexpr auto chunk_copy = chunk_copy_sse2;
 #elif CHUNK_SCAN_WORDS
-inline std::size_t chunk_scan_nul(const char* bytes) {
-    return chunk_scan_nul_words(bytes);
-}
-inline std::size_t chunk_scan_word_end(const char* bytes) {
-    return chunk_scan_word_end_words(bytes);
-}
-inline void chunk_copy(char* to, const char* from, std::size_t count) {
-    chunk_copy_words(to, from, count);
-}
+inline constexpr auto chunk_scan_nul = chunk_scan_nul_words;
+inline constexpr auto chunk_scan_word_end = chunk_scan_word_end_words;
+inline constexpr auto chunk_copy = chunk_copy_words;
 #endif
 
 #endif
