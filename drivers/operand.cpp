@@ -206,25 +206,32 @@ constexpr std::uint64_t kPowersOfTen[] = {1U,      10U,      100U,      1000U,  
 bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
     const char* bytes = nullptr;
     const std::size_t count = stream_buffered(in, &bytes);
-    std::size_t at = 0;
-    while (at < count && char_is_space(static_cast<unsigned char>(bytes[at]))) {
-        ++at;
-    }
-    const bool negative = at < count && bytes[at] == '-';
-    if (at < count && (bytes[at] == '-' || bytes[at] == '+')) {
-        ++at;
-    }
-    if (!CHUNK_SCAN_WORDS || at + 2 * sizeof(std::uint64_t) > count || bytes[at] < '1' ||
-        bytes[at] > '9' || ferror_unlocked(in) != 0) {
+    // Room for a sign and sixteen bytes after the white space, which is
+    // skipped only up to where that room would run out.
+    constexpr std::size_t kNumberRoom = 1 + 2 * sizeof(std::uint64_t);
+    if (!CHUNK_SCAN_WORDS || count < kNumberRoom + 1 || ferror_unlocked(in) != 0) {
         return false;
     }
+    const char* at = bytes;
+    const char* const last_start = bytes + (count - kNumberRoom);
+    while (char_is_space(static_cast<unsigned char>(*at))) {
+        if (at == last_start) {
+            return false;
+        }
+        ++at;
+    }
+    const bool negative = *at == '-';
+    at += negative || *at == '+' ? 1 : 0;
+    if (static_cast<unsigned char>(*at - '1') > 8U) {
+        return false;  // no digit, or a 0 that begins an octal or hexadecimal number
+    }
     std::uint64_t chunk = 0;
-    std::memcpy(&chunk, bytes + at, sizeof chunk);
+    std::memcpy(&chunk, at, sizeof chunk);
     DigitRun run = digit_run(chunk);
     std::uint64_t magnitude = run.value;
     at += run.count;
     if (run.count == 8) {
-        std::memcpy(&chunk, bytes + at, sizeof chunk);
+        std::memcpy(&chunk, at, sizeof chunk);
         run = digit_run(chunk);
         if (run.count == 8) {
             return false;  // more than 16 digits: the saturating reader's
@@ -232,7 +239,7 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
         magnitude = magnitude * kPowersOfTen[run.count] + run.value;
         at += run.count;
     }
-    stream_consume(in, at);
+    stream_consume(in, static_cast<std::size_t>(at - bytes));
     const std::uint64_t bits = negative ? 0U - magnitude : magnitude;
     *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
     return true;
