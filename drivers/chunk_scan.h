@@ -143,8 +143,7 @@ inline std::size_t chunk_scan_word_end_sse2(const char* bytes) {
 inline void chunk_copy_sse2(char* to, const char* from, std::size_t count) {
     const __m128i places = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     const __m128i keep = _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(count)), places);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm_and_si128(chunk_load_sse2(from), keep));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_and_si128(chunk_load_sse2(from), keep));
 }
 #endif
 

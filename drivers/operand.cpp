@@ -179,8 +179,8 @@ DigitRun digit_run(std::uint64_t chunk) {
     constexpr std::uint64_t kZeros = 0x3030303030303030U;
     constexpr std::uint64_t kHigh = 0x8080808080808080U;
     const std::uint64_t others = ((chunk + 0x4646464646464646U) | (chunk - kZeros)) & kHigh;
-    const std::size_t count =
-        others == 0 ? 8U : static_cast<std::size_t>(__builtin_ctzll(others)) / 8U;
+    const std::size_t count = others == 0 ? 8U
+                                          : static_cast<std::size_t>(__builtin_ctzll(others)) / 8U;
     if (count == 0) {
         return DigitRun{0, 0};
     }

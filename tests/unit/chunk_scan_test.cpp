@@ -75,7 +75,8 @@ TEST(ChunkScan, EveryByteAtEveryPlace) {
                               first_place(nul_case.data(), [](unsigned char b) { return b == 0; }))
                         << form.name << ": byte " << value << " at " << place;
                     const std::string end_case = sixteen('a', byte, place, ' ', later);
-                    ASSERT_EQ(form.word_end(end_case.data()), first_place(end_case.data(), ends_word))
+                    ASSERT_EQ(form.word_end(end_case.data()),
+                              first_place(end_case.data(), ends_word))
                         << form.name << ": byte " << value << " at " << place;
                 }
             }

@@ -245,29 +245,10 @@ const std::vector<std::string>& operand_bodies() {
 
 const std::vector<std::string>& operand_terminators() {
     static const std::vector<std::string> pieces = {
-        "",
-        "a",
-        "g",
-        "x",
-        "X",
-        "z",
-        " ",
-        "\t",
-        "\n",
-        "\v",
-        "\f",
-        "\r",
-        std::string(1, '\0'),
-        "\x80",
-        "\xff",
-        "8",
-        "9",
-        "f",
-        ".",
-        "-",
+        "",     "a",    "g", "x", "X", "z", " ", "\t", "\n", "\v", "\f", "\r", std::string(1, '\0'),
+        "\x80", "\xff", "8", "9", "f", ".", "-",
         "/",  // the bytes on either side of the digits
-        ":",
-        " 12",
+        ":",    " 12",
     };
     return pieces;
 }
@@ -396,10 +377,10 @@ std::string operand_sequence_mismatch(const std::string& text, std::size_t buffe
         if (library_converted != reader_converted || expected != actual ||
             library_at != reader_at) {
             mismatch = "read " + std::to_string(read) + ": fscanf " +
-                       (library_converted ? "converted " : "did not, ") +
-                       std::to_string(expected) + " up to byte " + std::to_string(library_at) +
-                       "; the reader " + (reader_converted ? "converted " : "did not, ") +
-                       std::to_string(actual) + " up to byte " + std::to_string(reader_at);
+                       (library_converted ? "converted " : "did not, ") + std::to_string(expected) +
+                       " up to byte " + std::to_string(library_at) + "; the reader " +
+                       (reader_converted ? "converted " : "did not, ") + std::to_string(actual) +
+                       " up to byte " + std::to_string(reader_at);
         }
         if (!library_converted) {
             break;
@@ -420,11 +401,22 @@ std::string operand_sequence_mismatch(const std::string& text, std::size_t buffe
 TEST(OperandReadInt, MatchesLibraryReadAfterRead) {
     std::mt19937 rng(0x5e0e1U);  // fixed seed: the same texts on every run
     static const char* const kSeparators[] = {" ", "\n", "\n\t ", "\r\n"};
-    static const char* const kNumbers[] = {"1",         "-7",          "+42",        "123456",
-                                           "-9876543",  "12345678",    "123456789",  "2147483648",
-                                           "-2147483649", "4294967296", "1234567890123456",
-                                           "12345678901234567", "99999999999999999999", "0x1f",
-                                           "017",       "0"};
+    static const char* const kNumbers[] = {"1",
+                                           "-7",
+                                           "+42",
+                                           "123456",
+                                           "-9876543",
+                                           "12345678",
+                                           "123456789",
+                                           "2147483648",
+                                           "-2147483649",
+                                           "4294967296",
+                                           "1234567890123456",
+                                           "12345678901234567",
+                                           "99999999999999999999",
+                                           "0x1f",
+                                           "017",
+                                           "0"};
     constexpr std::size_t kSequenceBuffers[] = {0, 1, 8, 13, 16, 17, 24, 64};
     for (int sequence = 0; sequence < 40; ++sequence) {
         std::string text;

@@ -6,10 +6,10 @@
 // the place where the stream is left.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <random>
 #include <string>
 
@@ -139,9 +139,9 @@ TEST(OperandReadWord, FollowsTheRuleReadAfterRead) {
     for (int sequence = 0; sequence < 60; ++sequence) {
         std::string text;
         for (int word = 0; word < 150; ++word) {
-            const std::size_t length = rng() % 4 == 0
-                                           ? kLengths[rng() % (sizeof kLengths / sizeof kLengths[0])]
-                                           : 3 + rng() % 8;
+            const std::size_t length =
+                rng() % 4 == 0 ? kLengths[rng() % (sizeof kLengths / sizeof kLengths[0])]
+                               : 3 + rng() % 8;
             text.push_back(kSpaces[rng() % sizeof kSpaces]);
             text += random_word(rng, length);
             text.push_back(kEnds[rng() % sizeof kEnds]);
@@ -150,7 +150,8 @@ TEST(OperandReadWord, FollowsTheRuleReadAfterRead) {
                 // separator or an empty word: the sequence ends there.
                 static const char* const kFailures[] = {"x", "  ", nullptr};
                 const char* failure = kFailures[rng() % 3];
-                text += failure != nullptr ? std::string(failure) : " " + random_word(rng, 129 + rng() % 12) + "\n";
+                text += failure != nullptr ? std::string(failure)
+                                           : " " + random_word(rng, 129 + rng() % 12) + "\n";
             }
         }
         for (const WordSetup& setup : kWordSetups) {

@@ -192,7 +192,8 @@ IntPiece put_int_piece(std::int32_t value) {
     char room[1 + 11 + 1];
     std::memset(room, kGuard, sizeof room);
     char* end = trace_put_int(room + 1, value);
-    return {std::string(room + 1, static_cast<std::size_t>(end - (room + 1))), room[0] == kGuard && room[sizeof room - 1] == kGuard};
+    return {std::string(room + 1, static_cast<std::size_t>(end - (room + 1))),
+            room[0] == kGuard && room[sizeof room - 1] == kGuard};
 }
 
 // Every place where the count of digits changes, on both sides and with
