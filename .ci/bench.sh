@@ -17,6 +17,9 @@ ctest --preset bench -j "$(nproc)"
 echo "-- instruction counts, tiny script"
 bench/run.sh "$build" --quick --callgrind --annotate 3
 
+echo "-- the mix pinned to one CPU, tiny script"
+bench/run.sh "$build" --quick --mixes mix --pin 0 --csv "$build/bench-results-pinned"
+
 # The charts of the smoke run's CSV (ctest's bench.programs), into the build
 # tree: they show that the plot script works, not figures to keep.
 echo "-- charts of the tiny run"

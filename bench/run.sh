@@ -13,6 +13,8 @@
 #     --depth LIST     queue depths of the depth mix (10000,100000,200000,1000000)
 #     --places LIST    where the timed transcripts go: build (the build tree's
 #                      file system), tmpfs (/dev/shm); both by default
+#     --pin CPU        run every timed program and floor on that one CPU
+#                      (taskset), which steadies the times on a shared machine
 #     --quick          tiny scripts and one run, to show that all of it works
 #     --callgrind      instruction counts on the mix instead of times
 #     --cg-commands N  commands of the callgrind script (100000)
@@ -43,7 +45,7 @@ die() {
 }
 
 usage() {
-    sed -n '2,24s/^# \{0,1\}//p' "$0" >&2
+    sed -n '2,26s/^# \{0,1\}//p' "$0" >&2
     exit 2
 }
 
@@ -69,6 +71,7 @@ cg_commands=100000
 annotate=0
 keep=""
 csv=""
+pin=""
 
 while (($#)); do
     case $1 in
@@ -88,10 +91,17 @@ while (($#)); do
         --keep) keep=${2:?}; shift 2 ;;
         --csv) csv=${2:?}; shift 2 ;;
         --places) IFS=, read -r -a places <<<"${2:?}"; shift 2 ;;
+        --pin) pin=${2:?}; shift 2 ;;
         *) usage ;;
     esac
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "--runs needs a positive count"
+pinned=()
+if [[ -n $pin ]]; then
+    [[ $pin =~ ^[0-9]+$ ]] || die "--pin needs a CPU number"
+    command -v taskset >/dev/null || die "--pin needs taskset (Debian's util-linux)"
+    pinned=(taskset -c "$pin")
+fi
 if ((quick)); then
     size=([mix]=2000 [stream]=2000 [insert]=200 [erase]=300 [print]=200)
     depths=(200 2000)
@@ -181,7 +191,7 @@ time_run() {
     shift 2
     rm -f "$output"
     local start=$EPOCHREALTIME status=0
-    "$@" <"$script" >"$output" || status=$?
+    "${pinned[@]}" "$@" <"$script" >"$output" || status=$?
     local end=$EPOCHREALTIME
     ((status == 0)) || die "$* exited with status $status on $script"
     elapsed=$((10#${end/./} - 10#${start/./}))
@@ -206,7 +216,7 @@ timing_mode() {
     done
     ((main)) || return 0
     [[ -x /usr/bin/time ]] || die "/usr/bin/time (GNU time) is needed for the peak RSS"
-    echo "runs: $runs per program, script and place, median kept; the floor runs in turn with each"
+    echo "runs: $runs per program, script and place, median kept; the floor runs in turn with each${pin:+; all on CPU $pin}"
     echo
     printf '%-16s %-6s %-5s %9s %8s %8s %9s %9s %7s %10s %9s\n' program script place commands \
         'in MB' 'out MB' 'median ms' 'floor ms' ratio 'cmds/s' 'RSS KiB'
