@@ -86,12 +86,14 @@ static_assert(chunk_low_bytes(0) == 0 && chunk_low_bytes(3) == 0xffffffU, "some 
 static_assert(chunk_low_bytes(8) == ~std::uint64_t{0} && chunk_low_bytes(15) == ~std::uint64_t{0},
               "every byte");
 
-#if CHUNK_SCAN_WORDS
+// Eight bytes from `bytes` as one 64-bit word, in the machine's order.
 inline std::uint64_t chunk_load(const char* bytes) {
     std::uint64_t chunk = 0;
     std::memcpy(&chunk, bytes, sizeof chunk);
     return chunk;
 }
+
+#if CHUNK_SCAN_WORDS
 
 // The place of the first NUL of the sixteen bytes from `bytes`; 16 when
 // none is one.

@@ -62,8 +62,7 @@ bool read_buffered_word(std::FILE* in, char* buffer) {
         // whole, and what it stores past the word's end lies within the
         // eight bytes that the padding below zero-fills.
         while (CHUNK_SCAN_WORDS && taken + sizeof(std::uint64_t) <= room) {
-            std::uint64_t chunk = 0;
-            std::memcpy(&chunk, bytes + taken, sizeof chunk);
+            const std::uint64_t chunk = chunk_load(bytes + taken);
             std::memcpy(buffer + stored + taken, &chunk, sizeof chunk);
             const std::uint64_t ends = chunk_word_end_flags(chunk);
             if (ends != 0) {
@@ -98,14 +97,6 @@ bool read_buffered_word(std::FILE* in, char* buffer) {
     }
     return true;
 }
-
-}  // namespace
-
-bool operand_read_word(std::FILE* in, char* buffer) {
-    return read_buffered_word(in, buffer) || read_word_bytewise(in, buffer);
-}
-
-namespace {
 
 // The value of a digit in `kBase` (8, 10 or 16), or -1 for any other byte.
 template <int kBase>
@@ -225,14 +216,11 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
     if (static_cast<unsigned char>(*at - '1') > 8U) {
         return false;  // no digit, or a 0 that begins an octal or hexadecimal number
     }
-    std::uint64_t chunk = 0;
-    std::memcpy(&chunk, at, sizeof chunk);
-    DigitRun run = digit_run(chunk);
+    DigitRun run = digit_run(chunk_load(at));
     std::uint64_t magnitude = run.value;
     at += run.count;
     if (run.count == 8) {
-        std::memcpy(&chunk, at, sizeof chunk);
-        run = digit_run(chunk);
+        run = digit_run(chunk_load(at));
         if (run.count == 8) {
             return false;  // more than 16 digits: the saturating reader's
         }
@@ -303,6 +291,10 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
 }
 
 }  // namespace
+
+bool operand_read_word(std::FILE* in, char* buffer) {
+    return read_buffered_word(in, buffer) || read_word_bytewise(in, buffer);
+}
 
 bool operand_read_int(std::FILE* in, std::int32_t* value) {
     return read_buffered_decimal(in, value) || read_int_bytewise(in, value);

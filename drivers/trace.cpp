@@ -221,8 +221,7 @@ char* trace_put_quoted(char* cursor, const char* text) {
 #if CHUNK_SCAN_WORDS
     constexpr std::size_t kChunk = sizeof(std::uint64_t);
     while (!ended && length + kChunk <= TEXT_CAPACITY + 1U) {
-        std::uint64_t chunk = 0;
-        std::memcpy(&chunk, text + length, kChunk);
+        const std::uint64_t chunk = chunk_load(text + length);
         std::memcpy(cursor + length, &chunk, kChunk);
         const std::uint64_t nul = chunk_nul_flags(chunk);
         ended = nul != 0;
