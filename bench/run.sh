@@ -1,41 +1,7 @@
 #!/bin/bash
 # Times the four programs on generated scripts against the input/output
-# floor (io_floor), or counts their instructions under callgrind. Builds
-# nothing: it takes a build directory, best a Release one.
-#
-#   bench/run.sh BUILD_DIR [options]
-#     --runs N         timed runs per program and script, median kept (5)
-#     --seed S         seed of the script generator (1)
-#     --size MIX=N     scale of one mix: mix, stream (commands, 1000000 each),
-#                      insert, erase, print (items, 10000 each); may be repeated
-#     --programs LIST  comma-separated subset of the programs
-#     --mixes LIST     comma-separated subset of mix,stream,insert,erase,print,depth
-#     --depth LIST     queue depths of the depth mix (10000,100000,200000,1000000)
-#     --places LIST    where the timed transcripts go: build (the build tree's
-#                      file system), tmpfs (/dev/shm); both by default
-#     --pin CPU        run every timed program and floor on that one CPU
-#                      (taskset), which steadies the times on a shared machine
-#     --quick          tiny scripts and one run, to show that all of it works
-#     --callgrind      instruction counts on the mix instead of times
-#     --cg-commands N  commands of the callgrind script (100000)
-#     --annotate N     with --callgrind, the N costliest functions of each
-#     --keep DIR       keep scripts, transcripts and callgrind files in DIR
-#     --csv DIR        where the CSV files go (BUILD_DIR/bench-results)
-#
-# The mix is every command, per mille a 320, g 370, s 150, i 80, r 50, p 29,
-# c 1, at a depth of 16 or less, then q. Each transcript goes to a new file:
-# the old one is removed before the clock starts, so that no truncation is
-# timed. The depth mix times N pushes followed by one command, for every
-# command, per item: each of them is one pass at most, so every column stays
-# flat as N grows.
-#
-# CSV files: timing.csv (program, mix, place, commands, bytes in and out,
-# median and floor microseconds), depth.csv (program, command, depth,
-# median microseconds) and callgrind.csv (program, commands, group,
-# instructions); bench/plot.py draws the charts from them.
-#
-# Every program must exit with status 0 and write exactly the number of
-# trace lines that the generator predicts; anything else fails the run.
+# floor, or counts their instructions under callgrind; `bench/run.sh --help`
+# tells how.
 set -euo pipefail
 export LC_ALL=C
 
@@ -44,10 +10,55 @@ die() {
     exit 1
 }
 
+help_text() {
+    cat <<'HELP'
+Times the four programs on generated scripts against the input/output floor
+(io_floor), or counts their instructions under callgrind. Builds nothing: it
+takes a build directory, best a Release one (cmake --preset bench).
+
+  bench/run.sh BUILD_DIR [options]
+    --runs N           timed runs per program and script, median kept (5)
+    --seed S           seed of the script generator (1)
+    --size MIX=N       scale of one mix: mix, stream (commands, 1000000 each),
+                       insert, erase, print (items, 10000 each); may be repeated
+    --programs LIST    comma-separated subset of the programs
+    --mixes LIST       comma-separated subset of mix,stream,insert,erase,print,depth
+    --depth LIST       queue depths of the depth mix (10000,100000,200000,1000000)
+    --places LIST      where the timed transcripts go: build (the build tree's
+                       file system), tmpfs (/dev/shm); both by default
+    --pin CPU          run every timed program and floor on that one CPU
+                       (taskset), which steadies the times on a shared machine
+    --quick            tiny scripts and one run, to show that all of it works
+    --callgrind        instruction counts on the mix instead of times
+    --cg-commands N    commands of the callgrind script (100000)
+    --annotate N       with --callgrind, the N costliest functions of each
+    --keep DIR         keep scripts, transcripts and callgrind files in DIR
+    --csv DIR          where the CSV files go (BUILD_DIR/bench-results)
+    --help             this text, on standard output
+
+The mix is every command, per mille a 320, g 370, s 150, i 80, r 50, p 29,
+c 1, at a depth of 16 or less, then q. Each transcript goes to a new file:
+the old one is removed before the clock starts, so that no truncation is
+timed. The depth mix times N pushes followed by one command, for every
+command, per item: each of them is one pass at most, so every column stays
+flat as N grows.
+
+CSV files: timing.csv (program, mix, place, commands, bytes in and out,
+median and floor microseconds), depth.csv (program, command, depth,
+median microseconds) and callgrind.csv (program, commands, group,
+instructions); bench/plot.py draws the charts from them.
+
+Every program must exit with status 0 and write exactly the number of
+trace lines that the generator predicts; anything else fails the run.
+HELP
+}
+
 usage() {
-    sed -n '2,26s/^# \{0,1\}//p' "$0" >&2
+    help_text >&2
     exit 2
 }
+
+[[ ${1:-} == --help ]] && { help_text; exit 0; }
 
 (($# >= 1)) || usage
 build=$1
@@ -60,6 +71,7 @@ seed=1
 # Every program of the build, as it lists them.
 [[ -f $build/queue_programs.txt ]] || die "$build/queue_programs.txt is missing: not a configured build"
 mapfile -t programs <"$build/queue_programs.txt"
+all_programs=("${programs[@]}")
 mixes=(mix stream insert erase print depth)
 depths=(10000 100000 200000 1000000)
 depth_commands=(a i r g p s c)
@@ -92,6 +104,7 @@ while (($#)); do
         --csv) csv=${2:?}; shift 2 ;;
         --places) IFS=, read -r -a places <<<"${2:?}"; shift 2 ;;
         --pin) pin=${2:?}; shift 2 ;;
+        --help) help_text; exit 0 ;;
         *) usage ;;
     esac
 done
@@ -151,8 +164,12 @@ for place in "${places[@]}"; do
     esac
 done
 
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+# The value of one entry of the build's CMake cache, empty when it has none.
+cache_value() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null || true
+}
+build_type=$(cache_value CMAKE_BUILD_TYPE)
+compiler=$(cache_value CMAKE_CXX_COMPILER)
 echo "build: $build (${build_type:-unknown type}, ${compiler:-unknown compiler})"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 echo "scratch: $work ($(stat -f -c %T "$work"))"
@@ -344,43 +361,85 @@ print_costliest() {
     ' "$work/annotate.$name.txt"
 }
 
-# Instructions by group, from the self cost of each source file and
-# function (inlined code counts where its source is, given debug
-# information; without it, where it was inlined). Prints "group count" lines.
+# The groups of the instruction counts, one row a group and an extended
+# regular expression over a place as callgrind_annotate names it,
+# "file:function". A cost goes to the group of the first row that matches
+# its place, and to the rest when none does; the groups are shown in the
+# order of their first rows. Inlined code counts under its own file (given
+# debug information), so the rows over function names take what a shared
+# header inlines into a group's functions. Files are matched by base name,
+# so that they may move between folders. A group that collects nothing in
+# a program's run fails the run, and so does a row that matches nothing in
+# any program's run when every program is measured: a renamed file or
+# function cannot move its costs to another group unseen.
+cost_rows=(
+    "handing lines to stdio"   'libio/.*(xsputn|overflow|do_write|file_write|fwrite|fputs|putc|iofflush|fflush)'
+    "handing lines to stdio"   'mempcpy|(^|/)write\.c:|:__write'
+    "composing lines"          '(^|/)trace\.cpp:'
+    "composing lines"          'write_[a-z_]*item|trace_put'
+    "operand and byte readers" '(^|/)operand\.cpp:'
+    "operand and byte readers" '(^|/)stream_access\.h:'
+    "operand and byte readers" 'read_[a-z_]*item|read_or_drop|operand_read'
+    "operand and byte readers" 'vfscanf|fscanf|strtol|ungetc|sputbackc|underflow|uflow|(^|/)read\.c:|:__read'
+    "malloc and free"          '(^|/)malloc/|(^|/)arena\.c:|tcache'
+)
+rest_group="loop and queue (the rest)"
+callgrind_groups=()
+declare -A group_listed=()
+for ((row = 0; row < ${#cost_rows[@]}; row += 2)); do
+    if [[ -z ${group_listed[${cost_rows[row]}]:-} ]]; then
+        group_listed[${cost_rows[row]}]=1
+        callgrind_groups+=("${cost_rows[row]}")
+    fi
+done
+callgrind_groups+=("$rest_group")
+
+# The costs of one program's run by row and by group: "row N COST" for
+# every row and "group NAME<TAB>COST" for every group, the rest last.
 group_costs() {
-    awk '
+    printf '%s\t%s\n' "${cost_rows[@]}" >"$work/cost_rows.tsv"
+    awk -F'\t' -v rest="$rest_group" '
+        FNR == NR { group[++rows] = $1; pattern[rows] = $2; next }
         /file:function/ { listing = 1; getline; next }
         !listing { next }
         !NF || /^-+$/ { exit }
         {
-            cost = $1
+            split($0, field, " ")
+            cost = field[1]
             gsub(",", "", cost)
             place = $0
             sub(/^[ 0-9,]+(\([ 0-9.%]+\))? +/, "", place)
-            group = "loop and queue (the rest)"
-            if (place ~ /malloc\/|arena\.c|tcache/) {
-                group = "malloc and free"
-            } else if (place ~ /trace\.cpp|write_[a-z_]*item|trace_put/) {
-                group = "composing lines"
-            } else if (place ~ /libio\/.*(xsputn|overflow|do_write|new_do_write|file_write|fwrite|fputs|putc|iofflush|fflush)|mempcpy|\/write\.c|:__write/) {
-                group = "handing lines to stdio"
-            } else if (place ~ /operand\.cpp|stream_access\.h|read_[a-z_]*item|read_or_drop|operand_read|vfscanf|fscanf|strtol|ungetc|sputbackc|underflow|uflow|\/read\.c|:__read/) {
-                group = "operand and byte readers"
+            for (row = 1; row <= rows; ++row) {
+                if (place ~ pattern[row]) {
+                    break
+                }
             }
-            total[group] += cost
+            if (row <= rows) {
+                hits[row] += cost
+                total[group[row]] += cost
+            } else {
+                total[rest] += cost
+            }
         }
-        END { for (group in total) print group "\t" total[group] }
-    ' "$work/annotate.$1.txt"
+        END {
+            for (row = 1; row <= rows; ++row) {
+                printf "row %d %d\n", row, hits[row]
+                if (!(group[row] in shown)) {
+                    shown[group[row]] = 1
+                    printf "group %s\t%d\n", group[row], total[group[row]]
+                }
+            }
+            printf "group %s\t%d\n", rest, total[rest]
+        }
+    ' "$work/cost_rows.tsv" "$work/annotate.$1.txt"
 }
-
-callgrind_groups=("handing lines to stdio" "composing lines" "operand and byte readers"
-                  "malloc and free" "loop and queue (the rest)")
 
 callgrind_mode() {
     command -v valgrind >/dev/null || die "valgrind is needed for --callgrind"
     echo "callgrind: mix of $cg_commands commands, instructions (Ir) of each whole run"
     echo
     local rows=() program
+    declare -A row_hits=()
     echo "program,commands,group,instructions" >"$csv/callgrind.csv"
     for program in "${programs[@]}"; do
         generate "$program" mix "$cg_commands"
@@ -396,10 +455,22 @@ callgrind_mode() {
         rows+=("$program $commands $program_ir $floor_ir")
         echo "$program,$commands,total,$program_ir" >>"$csv/callgrind.csv"
         echo "floor.$program,$commands,total,$floor_ir" >>"$csv/callgrind.csv"
-        local group cost
-        while IFS=$'\t' read -r group cost; do
+        group_costs "$program" >"$work/groups.$program.txt" ||
+            die "the costs of $program could not be grouped"
+        local line kind row cost group
+        while IFS= read -r line; do
+            read -r kind row cost <<<"$line"
+            if [[ $kind == row ]]; then
+                row_hits[$row]=$((${row_hits[$row]:-0} + cost))
+                continue
+            fi
+            line=${line#group }
+            group=${line%%$'\t'*}
+            cost=${line##*$'\t'}
+            ((cost > 0)) || die "the group \"$group\" collected nothing in the run of $program:" \
+                "a file or function of its rows in bench/run.sh was renamed"
             echo "$program,$commands,$group,$cost" >>"$csv/callgrind.csv"
-        done < <(group_costs "$program")
+        done <"$work/groups.$program.txt"
         if [[ $program == text_driver ]]; then
             # The literal baseline must write the very same transcript.
             callgrind_run literal_text_driver "$script" "$work/literal.out" "$literal"
@@ -409,6 +480,13 @@ callgrind_mode() {
             rows+=("literal_text_driver(baseline) $commands $instructions $floor_ir")
         fi
     done
+    if [[ $(printf '%s\n' "${programs[@]}" | sort -u) == $(printf '%s\n' "${all_programs[@]}" | sort -u) ]]; then
+        for ((row = 1; 2 * row <= ${#cost_rows[@]}; ++row)); do
+            ((${row_hits[$row]:-0} > 0)) ||
+                die "the row '${cost_rows[2 * row - 1]}' of \"${cost_rows[2 * row - 2]}\" matched" \
+                    "nothing in any program's run: a file or function was renamed"
+        done
+    fi
     printf '%-30s %9s %14s %9s %14s %7s\n' program commands Ir Ir/cmd 'floor Ir' ratio
     local row
     for row in "${rows[@]}"; do
