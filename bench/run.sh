@@ -1,7 +1,7 @@
 #!/bin/bash
 # Times the four programs on generated scripts against the input/output
-# floor, or counts their instructions under callgrind; `bench/run.sh --help`
-# tells how.
+# floor, or counts their instructions under callgrind and holds them to a
+# recorded baseline; `bench/run.sh --help` tells how.
 set -euo pipefail
 export LC_ALL=C
 
@@ -32,6 +32,12 @@ takes a build directory, best a Release one (cmake --preset bench).
     --callgrind        instruction counts on the mix instead of times
     --cg-commands N    commands of the callgrind script (100000)
     --annotate N       with --callgrind, the N costliest functions of each
+    --check-baseline   with --callgrind: compare each program's instructions
+                       per command with the baseline's; fails when one rises
+                       by more than 3 % on the baseline's toolchain, and only
+                       reports on another
+    --record-baseline  with --callgrind: write the baseline from this run
+    --baseline FILE    the baseline (bench/callgrind_baseline.txt)
     --keep DIR         keep scripts, transcripts and callgrind files in DIR
     --csv DIR          where the CSV files go (BUILD_DIR/bench-results)
     --help             this text, on standard output
@@ -42,6 +48,10 @@ the old one is removed before the clock starts, so that no truncation is
 timed. The depth mix times N pushes followed by one command, for every
 command, per item: each of them is one pass at most, so every column stays
 flat as N grows.
+
+The baseline holds each program's instructions on the callgrind mix and the
+toolchain they were counted with: the compiler, glibc, valgrind and the
+build's settings. The gate needs the baseline's mix (commands and seed).
 
 CSV files: timing.csv (program, mix, place, commands, bytes in and out,
 median and floor microseconds), depth.csv (program, command, depth,
@@ -84,6 +94,9 @@ annotate=0
 keep=""
 csv=""
 pin=""
+check_baseline=0
+record_baseline=0
+baseline=$(cd "$(dirname "$0")" && pwd)/callgrind_baseline.txt
 
 while (($#)); do
     case $1 in
@@ -104,11 +117,18 @@ while (($#)); do
         --csv) csv=${2:?}; shift 2 ;;
         --places) IFS=, read -r -a places <<<"${2:?}"; shift 2 ;;
         --pin) pin=${2:?}; shift 2 ;;
+        --check-baseline) check_baseline=1; shift ;;
+        --record-baseline) record_baseline=1; shift ;;
+        --baseline) baseline=${2:?}; shift 2 ;;
         --help) help_text; exit 0 ;;
         *) usage ;;
     esac
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "--runs needs a positive count"
+if ((check_baseline || record_baseline)); then
+    ((callgrind)) || die "--check-baseline and --record-baseline go with --callgrind"
+    ((!quick)) || die "the baseline is of the full callgrind mix, not of --quick"
+fi
 pinned=()
 if [[ -n $pin ]]; then
     [[ $pin =~ ^[0-9]+$ ]] || die "--pin needs a CPU number"
@@ -434,6 +454,108 @@ group_costs() {
     ' "$work/cost_rows.tsv" "$work/annotate.$1.txt"
 }
 
+# The toolchain that instruction counts depend on, one "key value" line
+# each: the compiler, glibc, valgrind and the build's settings.
+toolchain_lines() {
+    local compiler_version glibc_version flags=() sanitizers
+    sanitizers=$(cache_value QUEUE_SANITIZE)
+    compiler_version=$("$compiler" --version 2>/dev/null) || compiler_version="$compiler (no --version)"
+    glibc_version=$(ldd --version 2>/dev/null) || glibc_version=$(getconf GNU_LIBC_VERSION)
+    read -r -a flags <<<"$(cache_value CMAKE_CXX_FLAGS) $(cache_value "CMAKE_CXX_FLAGS_${build_type^^}")"
+    echo "compiler ${compiler_version%%$'\n'*}"
+    echo "glibc ${glibc_version%%$'\n'*}"
+    echo "valgrind $(valgrind --version)"
+    echo "build ${build_type:-(no type)} ${flags[*]}, LTO $(cache_value QUEUE_LTO)," \
+        "portable stdio $(cache_value QUEUE_PORTABLE_STDIO), sanitizers ${sanitizers:-none}"
+}
+
+mix_line() {
+    echo "mix $cg_commands commands, seed $seed"
+}
+
+record_baseline_file() {
+    {
+        echo "# Instructions of each program on the callgrind mix, and the toolchain that"
+        echo "# counted them; CI's bench stage fails when one program's instructions per"
+        echo "# command rise by more than 3 % on this toolchain. Written by"
+        echo "#   bench/run.sh BUILD_DIR --callgrind --record-baseline"
+        echo "# on a \`cmake --preset bench\` build; \"program NAME COMMANDS INSTRUCTIONS\"."
+        toolchain_lines
+        mix_line
+        local program
+        for program in "${programs[@]}"; do
+            echo "program $program ${measured_commands[$program]} ${measured_ir[$program]}"
+        done
+    } >"$baseline.new"
+    mv "$baseline.new" "$baseline"
+    echo "baseline written: $baseline"
+}
+
+# Compares the run with the baseline; fails on a rise above 3 % when the
+# toolchain is the baseline's.
+check_baseline_file() {
+    [[ -f $baseline ]] || die "no baseline $baseline: write one with --record-baseline"
+    local key value name count ir
+    declare -A recorded=() base_ir=() base_commands=()
+    while read -r key value; do
+        case $key in
+            '' | '#'*) ;;
+            program)
+                read -r name count ir <<<"$value"
+                base_commands[$name]=$count
+                base_ir[$name]=$ir ;;
+            *) recorded[$key]=$value ;;
+        esac
+    done <"$baseline"
+    local mix
+    mix=$(mix_line)
+    [[ "mix ${recorded[mix]:-}" == "$mix" ]] ||
+        die "the baseline counts a mix of ${recorded[mix]:-(none)}, this run one of ${mix#mix }:" \
+            "give --cg-commands and --seed as the baseline has them"
+    local same=1
+    echo
+    echo "gate: instructions per command against $baseline"
+    while read -r key value; do
+        if [[ ${recorded[$key]:-} != "$value" ]]; then
+            ((same)) && echo "  another toolchain than the baseline's: reported, not checked"
+            same=0
+            echo "  $key: baseline ${recorded[$key]:-(none)}"
+            echo "  $key: this run $value"
+        fi
+    done < <(toolchain_lines)
+    ((same)) && echo "  the baseline's toolchain: a rise above 3 % fails"
+    printf '  %-18s %9s %9s %9s\n' program baseline 'this run' change
+    local program failed=()
+    for program in "${programs[@]}"; do
+        if [[ -z ${base_ir[$program]:-} ]]; then
+            printf '  %-18s %9s\n' "$program" '(none)'
+            failed+=("$program has no baseline")
+            continue
+        fi
+        local verdict
+        verdict=$(awk -v p="$program" -v bi="${base_ir[$program]}" -v bc="${base_commands[$program]}" \
+            -v i="${measured_ir[$program]}" -v c="${measured_commands[$program]}" 'BEGIN {
+                before = bi / bc
+                now = i / c
+                change = 100 * (now / before - 1)
+                note = change > 3 ? "  above +3 %" : change < -3 ? "  below -3 %: record the baseline again to keep the gain" : ""
+                printf "  %-18s %9.1f %9.1f %+8.2f %%%s\n", p, before, now, change, note
+            }')
+        echo "$verdict"
+        [[ $verdict == *"above +3 %"* ]] && failed+=("$program rose by more than 3 %")
+    done
+    if ((${#failed[@]})); then
+        local findings
+        findings=$(printf '%s; ' "${failed[@]}")
+        ((same)) && die "gate failed: ${findings%; }"
+        echo "  not checked: ${findings%; }"
+    fi
+    ((same)) && echo "  gate passed"
+    return 0
+}
+
+declare -A measured_ir=() measured_commands=()
+
 callgrind_mode() {
     command -v valgrind >/dev/null || die "valgrind is needed for --callgrind"
     echo "callgrind: mix of $cg_commands commands, instructions (Ir) of each whole run"
@@ -455,6 +577,8 @@ callgrind_mode() {
         rows+=("$program $commands $program_ir $floor_ir")
         echo "$program,$commands,total,$program_ir" >>"$csv/callgrind.csv"
         echo "floor.$program,$commands,total,$floor_ir" >>"$csv/callgrind.csv"
+        measured_ir[$program]=$program_ir
+        measured_commands[$program]=$commands
         group_costs "$program" >"$work/groups.$program.txt" ||
             die "the costs of $program could not be grouped"
         local line kind row cost group
@@ -517,6 +641,8 @@ callgrind_mode() {
         print_costliest "$program"
         [[ $program == text_driver ]] && print_costliest literal_text_driver
     done
+    ((record_baseline)) && record_baseline_file
+    ((check_baseline)) && check_baseline_file
     return 0
 }
 
