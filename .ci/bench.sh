@@ -1,8 +1,11 @@
 #!/bin/bash
 # Benchmarks: builds them in Release and runs each once on a tiny input, to
-# show that they build and run, and draws the charts of that run. No timing is checked here: figures depend on
-# the machine, and bench/README.md says how to measure them. Fails when
-# anything does not build or does not run cleanly.
+# show that they build and run, and draws the charts of that run. Then the
+# programs' gate: their instructions per command on the callgrind mix against
+# bench/callgrind_baseline.txt, with the wall time against the floor beside
+# it. Only the instruction counts are checked (they do not move with the
+# machine's load); bench/README.md says how to measure the rest. Fails when
+# anything does not build or does not run cleanly, or when the gate fails.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,11 +17,16 @@ cmake --preset bench
 cmake --build --preset bench -j "$(nproc)"
 ctest --preset bench -j "$(nproc)"
 
-echo "-- instruction counts, tiny script"
-bench/run.sh "$build" --quick --callgrind --annotate 3
+# The gate: the 100,000-command mix under callgrind; a program whose
+# instructions per command rise by more than 3 % over the baseline fails on
+# the baseline's toolchain, and is only reported on another.
+echo "-- instruction counts on the callgrind mix, against the baseline"
+bench/run.sh "$build" --callgrind --check-baseline --annotate 3
 
-echo "-- the mix pinned to one CPU, tiny script"
-bench/run.sh "$build" --quick --mixes mix --pin 0 --csv "$build/bench-results-pinned"
+# Wall time against the floor beside it, on the 1,000,000-command mix, pinned
+# to one CPU: reported, never checked, since it moves with the machine's load.
+echo "-- wall time against the floor, the mix pinned to one CPU"
+bench/run.sh "$build" --mixes mix --places tmpfs --pin 0 --csv "$build/bench-results-pinned"
 
 # The charts of the smoke run's CSV (ctest's bench.programs), into the build
 # tree: they show that the plot script works, not figures to keep.

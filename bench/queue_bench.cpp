@@ -23,127 +23,163 @@ namespace {
 // The cells belong to the benchmark, not to the queue.
 void release_nothing(void*) {}
 
-std::int32_t* cells_create(std::int64_t count, std::int32_t value) {
+// What the cells of a benchmark hold.
+enum FixtureCells {
+    CELLS_COUNTING,    // 0 to n - 1
+    CELLS_TWOS,        // 2 in every cell
+    CELLS_DESCENDING,  // n - 1 down to 0, the order in which they rank
+    CELLS_RANDOM,      // a fixed linear congruential sequence, the same in every run
+};
+
+// Which queue a benchmark times.
+enum FixtureQueue {
+    FIXTURE_GENERIC,  // an ordered_queue of the cells, with the boxed-integer comparison
+    FIXTURE_INT,      // the process-wide int_queue, of the cells' values
+};
+
+// What each benchmark of the two C queues starts from: n, the size it runs
+// at; n cells, the generic queue's items or the values int_queue takes; and
+// the generic queue, or nullptr where int_queue is timed. Opening clears
+// int_queue, so that no benchmark inherits another's nodes, and closing
+// reports n items per iteration (with n as the size for the growth fit, where
+// one is asked for) and releases everything.
+struct Fixture {
+    std::int64_t n;
+    std::int32_t* cells;
+    Queue* queue;
+};
+
+std::int32_t* cells_create(std::int64_t count, FixtureCells values) {
     auto* cells = static_cast<std::int32_t*>(
         std::malloc(sizeof(std::int32_t) * static_cast<std::size_t>(count)));
     if (cells == nullptr) {
         std::abort();
     }
+    std::uint32_t random = 12345U;
     for (std::int64_t index = 0; index < count; ++index) {
-        cells[index] = value < 0 ? static_cast<std::int32_t>(index) : value;
+        random = random * 1103515245U + 12345U;
+        switch (values) {
+            case CELLS_COUNTING:
+                cells[index] = static_cast<std::int32_t>(index);
+                break;
+            case CELLS_TWOS:
+                cells[index] = 2;
+                break;
+            case CELLS_DESCENDING:
+                cells[index] = static_cast<std::int32_t>(count - 1 - index);
+                break;
+            case CELLS_RANDOM:
+                cells[index] = static_cast<std::int32_t>(random >> 8);
+                break;
+        }
     }
     return cells;
 }
 
-// A queue of integer cells with the boxed-integer program's comparison.
-Queue* bench_queue_create() {
-    Queue* queue = queue_create();
-    if (queue == nullptr) {
-        std::abort();
+// Pushes every cell, in order, into the fixture's queue.
+void fixture_fill(const Fixture& fixture) {
+    if (fixture.queue != nullptr) {
+        for (std::int64_t index = 0; index < fixture.n; ++index) {
+            if (!queue_push(fixture.queue, &fixture.cells[index])) {
+                std::abort();
+            }
+        }
+        return;
     }
-    queue_set_release(queue, release_nothing);
-    queue_set_compare(queue, compare_int_items);
-    return queue;
-}
-
-void bench_queue_fill(Queue* queue, std::int32_t* cells, std::int64_t count) {
-    for (std::int64_t index = 0; index < count; ++index) {
-        if (!queue_push(queue, &cells[index])) {
+    for (std::int64_t index = 0; index < fixture.n; ++index) {
+        if (!int_queue_push(fixture.cells[index])) {
             std::abort();
         }
     }
 }
 
-void bench_queue_destroy(Queue* queue, std::int32_t* cells) {
-    queue_destroy(queue);
-    std::free(cells);
-}
-
-void int_queue_fill(std::int64_t count, std::int32_t value) {
-    for (std::int64_t index = 0; index < count; ++index) {
-        if (!int_queue_push(value < 0 ? static_cast<std::int32_t>(index) : value)) {
+// A queue of n items when `filled`, else an empty one.
+Fixture fixture_open(const benchmark::State& state, FixtureQueue kind, FixtureCells values,
+                     bool filled) {
+    Fixture fixture{state.range(0), nullptr, nullptr};
+    fixture.cells = cells_create(fixture.n, values);
+    if (kind == FIXTURE_GENERIC) {
+        fixture.queue = queue_create();
+        if (fixture.queue == nullptr) {
             std::abort();
         }
+        queue_set_release(fixture.queue, release_nothing);
+        queue_set_compare(fixture.queue, compare_int_items);
+    } else {
+        int_queue_clear();
     }
+    if (filled) {
+        fixture_fill(fixture);
+    }
+    return fixture;
 }
 
 void report_items(benchmark::State& state, std::int64_t per_iteration) {
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * per_iteration);
 }
 
+void fixture_close(benchmark::State& state, Fixture* fixture) {
+    report_items(state, fixture->n);
+    state.SetComplexityN(fixture->n);
+    if (fixture->queue != nullptr) {
+        queue_destroy(fixture->queue);
+    } else {
+        int_queue_clear();
+    }
+    std::free(fixture->cells);
+}
+
 // --- ordered_queue ---------------------------------------------------------
 
 void bm_queue_push(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    std::int32_t* cells = cells_create(n, -1);
-    Queue* queue = bench_queue_create();
+    Fixture fixture = fixture_open(state, FIXTURE_GENERIC, CELLS_COUNTING, false);
     for (auto _ : state) {
-        bench_queue_fill(queue, cells, n);
+        fixture_fill(fixture);
         state.PauseTiming();
-        queue_clear(queue);
+        queue_clear(fixture.queue);
         state.ResumeTiming();
     }
-    report_items(state, n);
-    bench_queue_destroy(queue, cells);
-}
-
-// Fills n cells with n-1 down to 0, the order in which they rank (events
-// that arrive in their order), or with values from a fixed linear
-// congruential sequence, the same in every run and every build.
-std::int32_t* cells_for_inserts(std::int64_t count, bool in_order) {
-    std::int32_t* cells = cells_create(count, -1);
-    std::uint32_t random = 12345U;
-    for (std::int64_t index = 0; index < count; ++index) {
-        random = random * 1103515245U + 12345U;
-        cells[index] = in_order ? static_cast<std::int32_t>(count - 1 - index)
-                                : static_cast<std::int32_t>(random >> 8);
-    }
-    return cells;
+    fixture_close(state, &fixture);
 }
 
 // n inserts of the cells into an empty queue, timed, and a clear, untimed.
-// In order, each belongs at the tail: against bm_queue_push, which appends
-// the same n. In no order, each walks half the queue on average, O(n^2).
-void bm_queue_insert_all(benchmark::State& state, bool in_order) {
-    const std::int64_t n = state.range(0);
-    std::int32_t* cells = cells_for_inserts(n, in_order);
-    Queue* queue = bench_queue_create();
+// In order (events that arrive in their order), each belongs at the tail:
+// against bm_queue_push, which appends the same n. In no order, each walks
+// half the queue on average, O(n^2).
+void bm_queue_insert_all(benchmark::State& state, FixtureCells values) {
+    Fixture fixture = fixture_open(state, FIXTURE_GENERIC, values, false);
     for (auto _ : state) {
-        for (std::int64_t index = 0; index < n; ++index) {
-            if (!queue_insert(queue, &cells[index])) {
+        for (std::int64_t index = 0; index < fixture.n; ++index) {
+            if (!queue_insert(fixture.queue, &fixture.cells[index])) {
                 std::abort();
             }
         }
         state.PauseTiming();
-        queue_clear(queue);
+        queue_clear(fixture.queue);
         state.ResumeTiming();
     }
-    report_items(state, n);
-    bench_queue_destroy(queue, cells);
+    fixture_close(state, &fixture);
 }
 
 void bm_queue_insert_in_order(benchmark::State& state) {
-    bm_queue_insert_all(state, true);
+    bm_queue_insert_all(state, CELLS_DESCENDING);
 }
 
 void bm_queue_insert_random(benchmark::State& state) {
-    bm_queue_insert_all(state, false);
+    bm_queue_insert_all(state, CELLS_RANDOM);
 }
 
 void bm_queue_pop(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    std::int32_t* cells = cells_create(n, -1);
-    Queue* queue = bench_queue_create();
+    Fixture fixture = fixture_open(state, FIXTURE_GENERIC, CELLS_COUNTING, false);
     for (auto _ : state) {
         state.PauseTiming();
-        bench_queue_fill(queue, cells, n);
+        fixture_fill(fixture);
         state.ResumeTiming();
-        for (std::int64_t index = 0; index < n; ++index) {
-            benchmark::DoNotOptimize(queue_pop(queue));
+        for (std::int64_t index = 0; index < fixture.n; ++index) {
+            benchmark::DoNotOptimize(queue_pop(fixture.queue));
         }
     }
-    report_items(state, n);
-    bench_queue_destroy(queue, cells);
+    fixture_close(state, &fixture);
 }
 
 // n cells of 2 and a new cell of 1: the walk passes all n (each ranks ahead)
@@ -151,106 +187,78 @@ void bm_queue_pop(benchmark::State& state) {
 // nodes however many 1s have gathered behind them. One cell serves as every
 // new item, since the queue releases nothing.
 void bm_queue_insert(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    std::int32_t* cells = cells_create(n, 2);
+    Fixture fixture = fixture_open(state, FIXTURE_GENERIC, CELLS_TWOS, true);
     std::int32_t one = 1;
-    Queue* queue = bench_queue_create();
-    bench_queue_fill(queue, cells, n);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(queue_insert(queue, &one));
+        benchmark::DoNotOptimize(queue_insert(fixture.queue, &one));
     }
-    report_items(state, n);
-    state.SetComplexityN(n);
-    bench_queue_destroy(queue, cells);
+    fixture_close(state, &fixture);
 }
 
 // Cells 0 to n-1: erasing n-1 compares every item once and removes the tail,
 // which the push then puts back.
 void bm_queue_erase(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    std::int32_t* cells = cells_create(n, -1);
-    Queue* queue = bench_queue_create();
-    bench_queue_fill(queue, cells, n);
-    std::int32_t* last = &cells[n - 1];
+    Fixture fixture = fixture_open(state, FIXTURE_GENERIC, CELLS_COUNTING, true);
+    std::int32_t* last = &fixture.cells[fixture.n - 1];
     for (auto _ : state) {
-        benchmark::DoNotOptimize(queue_erase(queue, last));
-        queue_push(queue, last);
+        benchmark::DoNotOptimize(queue_erase(fixture.queue, last));
+        queue_push(fixture.queue, last);
     }
-    report_items(state, n);
-    state.SetComplexityN(n);
-    bench_queue_destroy(queue, cells);
+    fixture_close(state, &fixture);
 }
 
 void bm_queue_item_at_tail(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    std::int32_t* cells = cells_create(n, -1);
-    Queue* queue = bench_queue_create();
-    bench_queue_fill(queue, cells, n);
-    const auto tail = static_cast<std::int32_t>(n - 1);
+    Fixture fixture = fixture_open(state, FIXTURE_GENERIC, CELLS_COUNTING, true);
+    const auto tail = static_cast<std::int32_t>(fixture.n - 1);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(queue_item_at(queue, tail));
+        benchmark::DoNotOptimize(queue_item_at(fixture.queue, tail));
     }
-    report_items(state, n);
-    state.SetComplexityN(n);
-    bench_queue_destroy(queue, cells);
+    fixture_close(state, &fixture);
 }
 
 void bm_queue_clear(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    std::int32_t* cells = cells_create(n, -1);
-    Queue* queue = bench_queue_create();
+    Fixture fixture = fixture_open(state, FIXTURE_GENERIC, CELLS_COUNTING, false);
     for (auto _ : state) {
         state.PauseTiming();
-        bench_queue_fill(queue, cells, n);
+        fixture_fill(fixture);
         state.ResumeTiming();
-        queue_clear(queue);
+        queue_clear(fixture.queue);
     }
-    report_items(state, n);
-    bench_queue_destroy(queue, cells);
+    fixture_close(state, &fixture);
 }
 
 // One pass with the cursor over n items, reading each one: flat per item.
 void bm_queue_traverse(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    std::int32_t* cells = cells_create(n, -1);
-    Queue* queue = bench_queue_create();
-    bench_queue_fill(queue, cells, n);
+    Fixture fixture = fixture_open(state, FIXTURE_GENERIC, CELLS_COUNTING, true);
     for (auto _ : state) {
         std::int64_t sum = 0;
-        for (const QueueNode* node = queue_first(queue); node != nullptr; node = queue_next(node)) {
+        for (const QueueNode* node = queue_first(fixture.queue); node != nullptr;
+             node = queue_next(node)) {
             sum += *static_cast<const std::int32_t*>(queue_node_item(node));
         }
         benchmark::DoNotOptimize(sum);
     }
-    report_items(state, n);
-    state.SetComplexityN(n);
-    bench_queue_destroy(queue, cells);
+    fixture_close(state, &fixture);
 }
 
-// --- int_queue: one process-wide instance, cleared before and after each
-// benchmark so that none inherits another's nodes. -----------------------
+// --- int_queue: the same benchmarks on the same values ----------------------
 
 void bm_int_queue_push(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    int_queue_clear();
+    Fixture fixture = fixture_open(state, FIXTURE_INT, CELLS_COUNTING, false);
     for (auto _ : state) {
-        int_queue_fill(n, -1);
+        fixture_fill(fixture);
         state.PauseTiming();
         int_queue_clear();
         state.ResumeTiming();
     }
-    report_items(state, n);
-    int_queue_clear();
+    fixture_close(state, &fixture);
 }
 
-// As for the generic queue, with the same values.
-void bm_int_queue_insert_all(benchmark::State& state, bool in_order) {
-    const std::int64_t n = state.range(0);
-    std::int32_t* values = cells_for_inserts(n, in_order);
-    int_queue_clear();
+void bm_int_queue_insert_all(benchmark::State& state, FixtureCells values) {
+    Fixture fixture = fixture_open(state, FIXTURE_INT, values, false);
     for (auto _ : state) {
-        for (std::int64_t index = 0; index < n; ++index) {
-            if (!int_queue_insert(values[index])) {
+        for (std::int64_t index = 0; index < fixture.n; ++index) {
+            if (!int_queue_insert(fixture.cells[index])) {
                 std::abort();
             }
         }
@@ -258,91 +266,71 @@ void bm_int_queue_insert_all(benchmark::State& state, bool in_order) {
         int_queue_clear();
         state.ResumeTiming();
     }
-    report_items(state, n);
-    int_queue_clear();
-    std::free(values);
+    fixture_close(state, &fixture);
 }
 
 void bm_int_queue_insert_in_order(benchmark::State& state) {
-    bm_int_queue_insert_all(state, true);
+    bm_int_queue_insert_all(state, CELLS_DESCENDING);
 }
 
 void bm_int_queue_insert_random(benchmark::State& state) {
-    bm_int_queue_insert_all(state, false);
+    bm_int_queue_insert_all(state, CELLS_RANDOM);
 }
 
 void bm_int_queue_pop(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    int_queue_clear();
+    Fixture fixture = fixture_open(state, FIXTURE_INT, CELLS_COUNTING, false);
     for (auto _ : state) {
         state.PauseTiming();
-        int_queue_fill(n, -1);
+        fixture_fill(fixture);
         state.ResumeTiming();
-        for (std::int64_t index = 0; index < n; ++index) {
+        for (std::int64_t index = 0; index < fixture.n; ++index) {
             benchmark::DoNotOptimize(int_queue_pop());
         }
     }
-    report_items(state, n);
-    int_queue_clear();
+    fixture_close(state, &fixture);
 }
 
-// As for the generic queue: n values of 2, then 1s that each pass all n.
+// n values of 2, then 1s that each pass all n.
 void bm_int_queue_insert(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    int_queue_clear();
-    int_queue_fill(n, 2);
+    Fixture fixture = fixture_open(state, FIXTURE_INT, CELLS_TWOS, true);
     for (auto _ : state) {
         benchmark::DoNotOptimize(int_queue_insert(1));
     }
-    report_items(state, n);
-    state.SetComplexityN(n);
-    int_queue_clear();
+    fixture_close(state, &fixture);
 }
 
 void bm_int_queue_erase(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    int_queue_clear();
-    int_queue_fill(n, -1);
-    const auto last = static_cast<std::int32_t>(n - 1);
+    Fixture fixture = fixture_open(state, FIXTURE_INT, CELLS_COUNTING, true);
+    const auto last = static_cast<std::int32_t>(fixture.n - 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(int_queue_erase(last));
         int_queue_push(last);
     }
-    report_items(state, n);
-    state.SetComplexityN(n);
-    int_queue_clear();
+    fixture_close(state, &fixture);
 }
 
 void bm_int_queue_item_at_tail(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    int_queue_clear();
-    int_queue_fill(n, -1);
-    const auto tail = static_cast<std::int32_t>(n - 1);
+    Fixture fixture = fixture_open(state, FIXTURE_INT, CELLS_COUNTING, true);
+    const auto tail = static_cast<std::int32_t>(fixture.n - 1);
     for (auto _ : state) {
         benchmark::DoNotOptimize(int_queue_item_at(tail));
     }
-    report_items(state, n);
-    state.SetComplexityN(n);
-    int_queue_clear();
+    fixture_close(state, &fixture);
 }
 
 void bm_int_queue_clear(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    int_queue_clear();
+    Fixture fixture = fixture_open(state, FIXTURE_INT, CELLS_COUNTING, false);
     for (auto _ : state) {
         state.PauseTiming();
-        int_queue_fill(n, -1);
+        fixture_fill(fixture);
         state.ResumeTiming();
         int_queue_clear();
     }
-    report_items(state, n);
-    int_queue_clear();
+    fixture_close(state, &fixture);
 }
 
 void bm_int_queue_traverse(benchmark::State& state) {
-    const std::int64_t n = state.range(0);
-    int_queue_clear();
-    int_queue_fill(n, -1);
+    Fixture fixture = fixture_open(state, FIXTURE_INT, CELLS_COUNTING, true);
     for (auto _ : state) {
         std::int64_t sum = 0;
         for (const IntNode* node = int_queue_first(); node != nullptr;
@@ -351,9 +339,7 @@ void bm_int_queue_traverse(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    report_items(state, n);
-    state.SetComplexityN(n);
-    int_queue_clear();
+    fixture_close(state, &fixture);
 }
 
 // --- The typed facade against the same work written by hand on the C
@@ -382,7 +368,10 @@ void release_owned_int(void* item) {
 }
 
 Queue* owned_queue_create() {
-    Queue* queue = bench_queue_create();
+    Queue* queue = queue_create();
+    if (queue == nullptr) {
+        std::abort();
+    }
     queue_set_compare(queue, compare_owned_ints);
     queue_set_release(queue, release_owned_int);
     return queue;

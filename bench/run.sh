@@ -1,41 +1,7 @@
 #!/bin/bash
 # Times the four programs on generated scripts against the input/output
-# floor (io_floor), or counts their instructions under callgrind. Builds
-# nothing: it takes a build directory, best a Release one.
-#
-#   bench/run.sh BUILD_DIR [options]
-#     --runs N         timed runs per program and script, median kept (5)
-#     --seed S         seed of the script generator (1)
-#     --size MIX=N     scale of one mix: mix, stream (commands, 1000000 each),
-#                      insert, erase, print (items, 10000 each); may be repeated
-#     --programs LIST  comma-separated subset of the programs
-#     --mixes LIST     comma-separated subset of mix,stream,insert,erase,print,depth
-#     --depth LIST     queue depths of the depth mix (10000,100000,200000,1000000)
-#     --places LIST    where the timed transcripts go: build (the build tree's
-#                      file system), tmpfs (/dev/shm); both by default
-#     --pin CPU        run every timed program and floor on that one CPU
-#                      (taskset), which steadies the times on a shared machine
-#     --quick          tiny scripts and one run, to show that all of it works
-#     --callgrind      instruction counts on the mix instead of times
-#     --cg-commands N  commands of the callgrind script (100000)
-#     --annotate N     with --callgrind, the N costliest functions of each
-#     --keep DIR       keep scripts, transcripts and callgrind files in DIR
-#     --csv DIR        where the CSV files go (BUILD_DIR/bench-results)
-#
-# The mix is every command, per mille a 320, g 370, s 150, i 80, r 50, p 29,
-# c 1, at a depth of 16 or less, then q. Each transcript goes to a new file:
-# the old one is removed before the clock starts, so that no truncation is
-# timed. The depth mix times N pushes followed by one command, for every
-# command, per item: each of them is one pass at most, so every column stays
-# flat as N grows.
-#
-# CSV files: timing.csv (program, mix, place, commands, bytes in and out,
-# median and floor microseconds), depth.csv (program, command, depth,
-# median microseconds) and callgrind.csv (program, commands, group,
-# instructions); bench/plot.py draws the charts from them.
-#
-# Every program must exit with status 0 and write exactly the number of
-# trace lines that the generator predicts; anything else fails the run.
+# floor, or counts their instructions under callgrind and holds them to a
+# recorded baseline; `bench/run.sh --help` tells how.
 set -euo pipefail
 export LC_ALL=C
 
@@ -44,10 +10,65 @@ die() {
     exit 1
 }
 
+help_text() {
+    cat <<'HELP'
+Times the four programs on generated scripts against the input/output floor
+(io_floor), or counts their instructions under callgrind. Builds nothing: it
+takes a build directory, best a Release one (cmake --preset bench).
+
+  bench/run.sh BUILD_DIR [options]
+    --runs N           timed runs per program and script, median kept (5)
+    --seed S           seed of the script generator (1)
+    --size MIX=N       scale of one mix: mix, stream (commands, 1000000 each),
+                       insert, erase, print (items, 10000 each); may be repeated
+    --programs LIST    comma-separated subset of the programs
+    --mixes LIST       comma-separated subset of mix,stream,insert,erase,print,depth
+    --depth LIST       queue depths of the depth mix (10000,100000,200000,1000000)
+    --places LIST      where the timed transcripts go: build (the build tree's
+                       file system), tmpfs (/dev/shm); both by default
+    --pin CPU          run every timed program and floor on that one CPU
+                       (taskset), which steadies the times on a shared machine
+    --quick            tiny scripts and one run, to show that all of it works
+    --callgrind        instruction counts on the mix instead of times
+    --cg-commands N    commands of the callgrind script (100000)
+    --annotate N       with --callgrind, the N costliest functions of each
+    --check-baseline   with --callgrind: compare each program's instructions
+                       per command with the baseline's; fails when one rises
+                       by more than 3 % on the baseline's toolchain, and only
+                       reports on another
+    --record-baseline  with --callgrind: write the baseline from this run
+    --baseline FILE    the baseline (bench/callgrind_baseline.txt)
+    --keep DIR         keep scripts, transcripts and callgrind files in DIR
+    --csv DIR          where the CSV files go (BUILD_DIR/bench-results)
+    --help             this text, on standard output
+
+The mix is every command, per mille a 320, g 370, s 150, i 80, r 50, p 29,
+c 1, at a depth of 16 or less, then q. Each transcript goes to a new file:
+the old one is removed before the clock starts, so that no truncation is
+timed. The depth mix times N pushes followed by one command, for every
+command, per item: each of them is one pass at most, so every column stays
+flat as N grows.
+
+The baseline holds each program's instructions on the callgrind mix and the
+toolchain they were counted with: the compiler, glibc, valgrind and the
+build's settings. The gate needs the baseline's mix (commands and seed).
+
+CSV files: timing.csv (program, mix, place, commands, bytes in and out,
+median and floor microseconds), depth.csv (program, command, depth,
+median microseconds) and callgrind.csv (program, commands, group,
+instructions); bench/plot.py draws the charts from them.
+
+Every program must exit with status 0 and write exactly the number of
+trace lines that the generator predicts; anything else fails the run.
+HELP
+}
+
 usage() {
-    sed -n '2,26s/^# \{0,1\}//p' "$0" >&2
+    help_text >&2
     exit 2
 }
+
+[[ ${1:-} == --help ]] && { help_text; exit 0; }
 
 (($# >= 1)) || usage
 build=$1
@@ -60,6 +81,7 @@ seed=1
 # Every program of the build, as it lists them.
 [[ -f $build/queue_programs.txt ]] || die "$build/queue_programs.txt is missing: not a configured build"
 mapfile -t programs <"$build/queue_programs.txt"
+all_programs=("${programs[@]}")
 mixes=(mix stream insert erase print depth)
 depths=(10000 100000 200000 1000000)
 depth_commands=(a i r g p s c)
@@ -72,6 +94,9 @@ annotate=0
 keep=""
 csv=""
 pin=""
+check_baseline=0
+record_baseline=0
+baseline=$(cd "$(dirname "$0")" && pwd)/callgrind_baseline.txt
 
 while (($#)); do
     case $1 in
@@ -92,10 +117,18 @@ while (($#)); do
         --csv) csv=${2:?}; shift 2 ;;
         --places) IFS=, read -r -a places <<<"${2:?}"; shift 2 ;;
         --pin) pin=${2:?}; shift 2 ;;
+        --check-baseline) check_baseline=1; shift ;;
+        --record-baseline) record_baseline=1; shift ;;
+        --baseline) baseline=${2:?}; shift 2 ;;
+        --help) help_text; exit 0 ;;
         *) usage ;;
     esac
 done
 [[ $runs =~ ^[1-9][0-9]*$ ]] || die "--runs needs a positive count"
+if ((check_baseline || record_baseline)); then
+    ((callgrind)) || die "--check-baseline and --record-baseline go with --callgrind"
+    ((!quick)) || die "the baseline is of the full callgrind mix, not of --quick"
+fi
 pinned=()
 if [[ -n $pin ]]; then
     [[ $pin =~ ^[0-9]+$ ]] || die "--pin needs a CPU number"
@@ -151,8 +184,12 @@ for place in "${places[@]}"; do
     esac
 done
 
-build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
-compiler=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt" 2>/dev/null || true)
+# The value of one entry of the build's CMake cache, empty when it has none.
+cache_value() {
+    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt" 2>/dev/null || true
+}
+build_type=$(cache_value CMAKE_BUILD_TYPE)
+compiler=$(cache_value CMAKE_CXX_COMPILER)
 echo "build: $build (${build_type:-unknown type}, ${compiler:-unknown compiler})"
 echo "machine: $(nproc) cores, $(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -n 1)"
 echo "scratch: $work ($(stat -f -c %T "$work"))"
@@ -344,43 +381,187 @@ print_costliest() {
     ' "$work/annotate.$name.txt"
 }
 
-# Instructions by group, from the self cost of each source file and
-# function (inlined code counts where its source is, given debug
-# information; without it, where it was inlined). Prints "group count" lines.
+# The groups of the instruction counts, one row a group and an extended
+# regular expression over a place as callgrind_annotate names it,
+# "file:function". A cost goes to the group of the first row that matches
+# its place, and to the rest when none does; the groups are shown in the
+# order of their first rows. Inlined code counts under its own file (given
+# debug information), so the rows over function names take what a shared
+# header inlines into a group's functions. Files are matched by base name,
+# so that they may move between folders. A group that collects nothing in
+# a program's run fails the run, and so does a row that matches nothing in
+# any program's run when every program is measured: a renamed file or
+# function cannot move its costs to another group unseen.
+cost_rows=(
+    "handing lines to stdio"   'libio/.*(xsputn|overflow|do_write|file_write|fwrite|fputs|putc|iofflush|fflush)'
+    "handing lines to stdio"   'mempcpy|(^|/)write\.c:|:__write'
+    "composing lines"          '(^|/)trace\.cpp:'
+    "composing lines"          'write_[a-z_]*item|trace_put'
+    "operand and byte readers" '(^|/)operand\.cpp:'
+    "operand and byte readers" '(^|/)stream_access\.h:'
+    "operand and byte readers" 'read_[a-z_]*item|read_or_drop|operand_read'
+    "operand and byte readers" 'vfscanf|fscanf|strtol|ungetc|sputbackc|underflow|uflow|(^|/)read\.c:|:__read'
+    "malloc and free"          '(^|/)malloc/|(^|/)arena\.c:|tcache'
+)
+rest_group="loop and queue (the rest)"
+callgrind_groups=()
+declare -A group_listed=()
+for ((row = 0; row < ${#cost_rows[@]}; row += 2)); do
+    if [[ -z ${group_listed[${cost_rows[row]}]:-} ]]; then
+        group_listed[${cost_rows[row]}]=1
+        callgrind_groups+=("${cost_rows[row]}")
+    fi
+done
+callgrind_groups+=("$rest_group")
+
+# The costs of one program's run by row and by group: "row N COST" for
+# every row and "group NAME<TAB>COST" for every group, the rest last.
 group_costs() {
-    awk '
+    printf '%s\t%s\n' "${cost_rows[@]}" >"$work/cost_rows.tsv"
+    awk -F'\t' -v rest="$rest_group" '
+        FNR == NR { group[++rows] = $1; pattern[rows] = $2; next }
         /file:function/ { listing = 1; getline; next }
         !listing { next }
         !NF || /^-+$/ { exit }
         {
-            cost = $1
+            split($0, field, " ")
+            cost = field[1]
             gsub(",", "", cost)
             place = $0
             sub(/^[ 0-9,]+(\([ 0-9.%]+\))? +/, "", place)
-            group = "loop and queue (the rest)"
-            if (place ~ /malloc\/|arena\.c|tcache/) {
-                group = "malloc and free"
-            } else if (place ~ /trace\.cpp|write_[a-z_]*item|trace_put/) {
-                group = "composing lines"
-            } else if (place ~ /libio\/.*(xsputn|overflow|do_write|new_do_write|file_write|fwrite|fputs|putc|iofflush|fflush)|mempcpy|\/write\.c|:__write/) {
-                group = "handing lines to stdio"
-            } else if (place ~ /operand\.cpp|stream_access\.h|read_[a-z_]*item|read_or_drop|operand_read|vfscanf|fscanf|strtol|ungetc|sputbackc|underflow|uflow|\/read\.c|:__read/) {
-                group = "operand and byte readers"
+            for (row = 1; row <= rows; ++row) {
+                if (place ~ pattern[row]) {
+                    break
+                }
             }
-            total[group] += cost
+            if (row <= rows) {
+                hits[row] += cost
+                total[group[row]] += cost
+            } else {
+                total[rest] += cost
+            }
         }
-        END { for (group in total) print group "\t" total[group] }
-    ' "$work/annotate.$1.txt"
+        END {
+            for (row = 1; row <= rows; ++row) {
+                printf "row %d %d\n", row, hits[row]
+                if (!(group[row] in shown)) {
+                    shown[group[row]] = 1
+                    printf "group %s\t%d\n", group[row], total[group[row]]
+                }
+            }
+            printf "group %s\t%d\n", rest, total[rest]
+        }
+    ' "$work/cost_rows.tsv" "$work/annotate.$1.txt"
 }
 
-callgrind_groups=("handing lines to stdio" "composing lines" "operand and byte readers"
-                  "malloc and free" "loop and queue (the rest)")
+# The toolchain that instruction counts depend on, one "key value" line
+# each: the compiler, glibc, valgrind and the build's settings.
+toolchain_lines() {
+    local compiler_version glibc_version flags=() sanitizers
+    sanitizers=$(cache_value QUEUE_SANITIZE)
+    compiler_version=$("$compiler" --version 2>/dev/null) || compiler_version="$compiler (no --version)"
+    glibc_version=$(ldd --version 2>/dev/null) || glibc_version=$(getconf GNU_LIBC_VERSION)
+    read -r -a flags <<<"$(cache_value CMAKE_CXX_FLAGS) $(cache_value "CMAKE_CXX_FLAGS_${build_type^^}")"
+    echo "compiler ${compiler_version%%$'\n'*}"
+    echo "glibc ${glibc_version%%$'\n'*}"
+    echo "valgrind $(valgrind --version)"
+    echo "build ${build_type:-(no type)} ${flags[*]}, LTO $(cache_value QUEUE_LTO)," \
+        "portable stdio $(cache_value QUEUE_PORTABLE_STDIO), sanitizers ${sanitizers:-none}"
+}
+
+mix_line() {
+    echo "mix $cg_commands commands, seed $seed"
+}
+
+record_baseline_file() {
+    {
+        echo "# Instructions of each program on the callgrind mix, and the toolchain that"
+        echo "# counted them; CI's bench stage fails when one program's instructions per"
+        echo "# command rise by more than 3 % on this toolchain. Written by"
+        echo "#   bench/run.sh BUILD_DIR --callgrind --record-baseline"
+        echo "# on a \`cmake --preset bench\` build; \"program NAME COMMANDS INSTRUCTIONS\"."
+        toolchain_lines
+        mix_line
+        local program
+        for program in "${programs[@]}"; do
+            echo "program $program ${measured_commands[$program]} ${measured_ir[$program]}"
+        done
+    } >"$baseline.new"
+    mv "$baseline.new" "$baseline"
+    echo "baseline written: $baseline"
+}
+
+# Compares the run with the baseline; fails on a rise above 3 % when the
+# toolchain is the baseline's.
+check_baseline_file() {
+    [[ -f $baseline ]] || die "no baseline $baseline: write one with --record-baseline"
+    local key value name count ir
+    declare -A recorded=() base_ir=() base_commands=()
+    while read -r key value; do
+        case $key in
+            '' | '#'*) ;;
+            program)
+                read -r name count ir <<<"$value"
+                base_commands[$name]=$count
+                base_ir[$name]=$ir ;;
+            *) recorded[$key]=$value ;;
+        esac
+    done <"$baseline"
+    local mix
+    mix=$(mix_line)
+    [[ "mix ${recorded[mix]:-}" == "$mix" ]] ||
+        die "the baseline counts a mix of ${recorded[mix]:-(none)}, this run one of ${mix#mix }:" \
+            "give --cg-commands and --seed as the baseline has them"
+    local same=1
+    echo
+    echo "gate: instructions per command against $baseline"
+    while read -r key value; do
+        if [[ ${recorded[$key]:-} != "$value" ]]; then
+            ((same)) && echo "  another toolchain than the baseline's: reported, not checked"
+            same=0
+            echo "  $key: baseline ${recorded[$key]:-(none)}"
+            echo "  $key: this run $value"
+        fi
+    done < <(toolchain_lines)
+    ((same)) && echo "  the baseline's toolchain: a rise above 3 % fails"
+    printf '  %-18s %9s %9s %9s\n' program baseline 'this run' change
+    local program failed=()
+    for program in "${programs[@]}"; do
+        if [[ -z ${base_ir[$program]:-} ]]; then
+            printf '  %-18s %9s\n' "$program" '(none)'
+            failed+=("$program has no baseline")
+            continue
+        fi
+        local verdict
+        verdict=$(awk -v p="$program" -v bi="${base_ir[$program]}" -v bc="${base_commands[$program]}" \
+            -v i="${measured_ir[$program]}" -v c="${measured_commands[$program]}" 'BEGIN {
+                before = bi / bc
+                now = i / c
+                change = 100 * (now / before - 1)
+                note = change > 3 ? "  above +3 %" : change < -3 ? "  below -3 %: record the baseline again to keep the gain" : ""
+                printf "  %-18s %9.1f %9.1f %+8.2f %%%s\n", p, before, now, change, note
+            }')
+        echo "$verdict"
+        [[ $verdict == *"above +3 %"* ]] && failed+=("$program rose by more than 3 %")
+    done
+    if ((${#failed[@]})); then
+        local findings
+        findings=$(printf '%s; ' "${failed[@]}")
+        ((same)) && die "gate failed: ${findings%; }"
+        echo "  not checked: ${findings%; }"
+    fi
+    ((same)) && echo "  gate passed"
+    return 0
+}
+
+declare -A measured_ir=() measured_commands=()
 
 callgrind_mode() {
     command -v valgrind >/dev/null || die "valgrind is needed for --callgrind"
     echo "callgrind: mix of $cg_commands commands, instructions (Ir) of each whole run"
     echo
     local rows=() program
+    declare -A row_hits=()
     echo "program,commands,group,instructions" >"$csv/callgrind.csv"
     for program in "${programs[@]}"; do
         generate "$program" mix "$cg_commands"
@@ -396,10 +577,24 @@ callgrind_mode() {
         rows+=("$program $commands $program_ir $floor_ir")
         echo "$program,$commands,total,$program_ir" >>"$csv/callgrind.csv"
         echo "floor.$program,$commands,total,$floor_ir" >>"$csv/callgrind.csv"
-        local group cost
-        while IFS=$'\t' read -r group cost; do
+        measured_ir[$program]=$program_ir
+        measured_commands[$program]=$commands
+        group_costs "$program" >"$work/groups.$program.txt" ||
+            die "the costs of $program could not be grouped"
+        local line kind row cost group
+        while IFS= read -r line; do
+            read -r kind row cost <<<"$line"
+            if [[ $kind == row ]]; then
+                row_hits[$row]=$((${row_hits[$row]:-0} + cost))
+                continue
+            fi
+            line=${line#group }
+            group=${line%%$'\t'*}
+            cost=${line##*$'\t'}
+            ((cost > 0)) || die "the group \"$group\" collected nothing in the run of $program:" \
+                "a file or function of its rows in bench/run.sh was renamed"
             echo "$program,$commands,$group,$cost" >>"$csv/callgrind.csv"
-        done < <(group_costs "$program")
+        done <"$work/groups.$program.txt"
         if [[ $program == text_driver ]]; then
             # The literal baseline must write the very same transcript.
             callgrind_run literal_text_driver "$script" "$work/literal.out" "$literal"
@@ -409,6 +604,13 @@ callgrind_mode() {
             rows+=("literal_text_driver(baseline) $commands $instructions $floor_ir")
         fi
     done
+    if [[ $(printf '%s\n' "${programs[@]}" | sort -u) == $(printf '%s\n' "${all_programs[@]}" | sort -u) ]]; then
+        for ((row = 1; 2 * row <= ${#cost_rows[@]}; ++row)); do
+            ((${row_hits[$row]:-0} > 0)) ||
+                die "the row '${cost_rows[2 * row - 1]}' of \"${cost_rows[2 * row - 2]}\" matched" \
+                    "nothing in any program's run: a file or function was renamed"
+        done
+    fi
     printf '%-30s %9s %14s %9s %14s %7s\n' program commands Ir Ir/cmd 'floor Ir' ratio
     local row
     for row in "${rows[@]}"; do
@@ -439,6 +641,8 @@ callgrind_mode() {
         print_costliest "$program"
         [[ $program == text_driver ]] && print_costliest literal_text_driver
     done
+    ((record_baseline)) && record_baseline_file
+    ((check_baseline)) && check_baseline_file
     return 0
 }
 

@@ -27,6 +27,11 @@
 // On success it writes "COMMANDS LINES" to standard error: the number of
 // commands and the number of trace lines that the program writes for the
 // script, so that a runner can check that every operand was read.
+//
+// Its model of the queue predicts line counts only, which is all that a
+// benchmark checks, and it needs nothing but the build; the models that
+// give whole transcripts (tests/e2e/long_cases.py for the end-to-end cases,
+// fuzz/script_model.cpp for the fuzz targets) are written apart from it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>

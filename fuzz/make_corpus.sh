@@ -1,11 +1,12 @@
 #!/bin/bash
 # Writes the seed corpora of the fuzz targets.
 #
-#   make_corpus.sh e2e PROGRAMS OUT_DIR CASE_ROOT...
+#   make_corpus.sh e2e PROGRAMS OUT_DIR [CASE_DIR]
 #       OUT_DIR/<program>/e2e-*: every end-to-end script,
-#       CASE_ROOT/<program>/*.in; and OUT_DIR/<program>/example-*: the
+#       CASE_DIR/<program>/*.in; and OUT_DIR/<program>/example-*: the
 #       shipped example script, examples/<program>.in. The build runs this on
-#       the cases it makes from the tables; nothing of it is committed.
+#       the cases it makes from the tables (none without Python 3); nothing of
+#       it is committed.
 #   make_corpus.sh originals PROGRAMS [OUT_DIR]
 #       OUT_DIR/<target>/model-* (OUT_DIR defaults to fuzz/corpus): for the
 #       two model targets, the hand-written operation sequences below.
@@ -64,20 +65,18 @@ add_bytes() {
     rm -f "$file"
 }
 
-# write_e2e OUT_DIR CASE_ROOT...
+# write_e2e OUT_DIR [CASE_DIR]
 write_e2e() {
-    local program script case_root
+    local program script
     corpus=$1
-    shift
     for program in "${programs[@]}"; do
         clear_origins "$program" e2e example
         add_seed "$program" example "$root/examples/$program.in"
-        for case_root in "$@"; do
-            for script in "$case_root/$program"/*.in; do
-                if [[ -f $script ]]; then
-                    add_seed "$program" e2e "$script"
-                fi
-            done
+        (($# > 1)) || continue
+        for script in "$2/$program"/*.in; do
+            if [[ -f $script ]]; then
+                add_seed "$program" e2e "$script"
+            fi
         done
     done
 }
@@ -155,7 +154,7 @@ check_originals() {
 }
 
 usage() {
-    echo "usage: $0 e2e PROGRAMS OUT_DIR CASE_ROOT... | originals PROGRAMS [OUT_DIR] |" \
+    echo "usage: $0 e2e PROGRAMS OUT_DIR [CASE_DIR] | originals PROGRAMS [OUT_DIR] |" \
         "check PROGRAMS" >&2
     exit 2
 }
@@ -163,7 +162,7 @@ usage() {
 read_programs "$2"
 case $1 in
     e2e)
-        (($# >= 4)) || usage
+        (($# == 3 || $# == 4)) || usage
         shift 2
         write_e2e "$@"
         ;;

@@ -1,5 +1,8 @@
 // Deliberately independent of drivers/ and tests/: a second statement of the rules it checks,
 // the exit statuses included. It shares only fuzz/'s check and in-memory stream.
+// Of the models of the programs' output (tests/e2e/long_cases.py, bench/script_gen.cpp and
+// tests/reliability/scale.sh are the others) this is the one that takes any bytes at all and
+// runs in-process at the fuzzers' speed; the others write only scripts they made themselves.
 #include "fuzz/script_model.h"
 
 #include <cstdio>

@@ -1,21 +1,19 @@
 # The end-to-end cases and the reliability scripts made from the tables of
-# make_cases.py, written into the build tree at configure time; a change to
-# the tables or to the line formats they read configures again. Included by
-# the tests and by the fuzz targets, which take the end-to-end scripts as
-# seeds. Sets QUEUE_E2E_CASE_ROOTS: the folders that hold a <program>/ folder
-# of cases each, the generated one and the one of hand-written cases; and
-# QUEUE_RELIABILITY_SCRIPTS, the folder of a <program>/ folder of reliability
-# scripts each. Without Python 3 nothing is generated: QUEUE_E2E_GENERATED is
-# OFF, the roots are the hand-written one alone, and the caller leaves out
-# what needs the rest (tests/CMakeLists.txt then carries a failing test that
-# says so).
+# case_tables.py (by make_cases.py), written into the build tree at configure
+# time; a change to the tables, their modules or the line formats they read
+# configures again. Included by the tests and by the fuzz targets, which
+# take the end-to-end scripts as seeds. Sets QUEUE_E2E_CASES, the folder of a
+# <program>/ folder of end-to-end cases each, and QUEUE_RELIABILITY_SCRIPTS,
+# the folder of a <program>/ folder of reliability scripts each. Without
+# Python 3 nothing is generated: QUEUE_E2E_GENERATED is OFF, QUEUE_E2E_CASES
+# is empty, and the caller leaves out what needs the cases
+# (tests/CMakeLists.txt then carries a failing test that says so).
 find_package(Python3 COMPONENTS Interpreter)
 set(QUEUE_E2E_GENERATED ${Python3_Interpreter_FOUND})
-set(queue_e2e_generated ${PROJECT_BINARY_DIR}/e2e_cases)
-set(QUEUE_E2E_CASE_ROOTS ${CMAKE_CURRENT_LIST_DIR})
+set(QUEUE_E2E_CASES "")
 set(QUEUE_RELIABILITY_SCRIPTS ${PROJECT_BINARY_DIR}/reliability_scripts)
 if(QUEUE_E2E_GENERATED)
-  list(PREPEND QUEUE_E2E_CASE_ROOTS ${queue_e2e_generated})
+  set(QUEUE_E2E_CASES ${PROJECT_BINARY_DIR}/e2e_cases)
 endif()
 get_property(queue_e2e_written GLOBAL PROPERTY queue_e2e_written)
 if(NOT queue_e2e_written)
@@ -27,13 +25,14 @@ if(NOT queue_e2e_written)
     set_property(GLOBAL APPEND PROPERTY queue_missing_packages python3)
   else()
     set(queue_e2e_generator ${CMAKE_CURRENT_LIST_DIR}/make_cases.py)
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${queue_e2e_generator} ${queue_e2e_generated}
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${queue_e2e_generator} ${QUEUE_E2E_CASES}
                             ${QUEUE_RELIABILITY_SCRIPTS}
                     RESULT_VARIABLE queue_e2e_result)
     if(NOT queue_e2e_result EQUAL 0)
       message(FATAL_ERROR "make_cases.py failed (${queue_e2e_result})")
     endif()
+    file(GLOB queue_e2e_modules ${CMAKE_CURRENT_LIST_DIR}/*.py)
     set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
-                 ${queue_e2e_generator} ${PROJECT_SOURCE_DIR}/tests/support/lines.tsv)
+                 ${queue_e2e_modules} ${PROJECT_SOURCE_DIR}/tests/support/lines.tsv)
   endif()
 endif()

@@ -1,7 +1,8 @@
 """Hand-written mutants for tests/mutation/run.py.
 
 Each row is one small fault: the file, the exact text it replaces (which
-must occur exactly once there), the replacement, and the behaviour it
+must occur exactly once there, and is code: no comment, so that editing a
+comment cannot break the run), the replacement, and the behaviour it
 breaks. Every mutant here must be killed by the test suite; a survivor
 means a missing test, not a mutant to delete.
 """
@@ -18,14 +19,13 @@ MUTANTS = [
            "rank(current->item, item) > 0", "rank(current->item, item) >= 0",
            "equal items pop newest first"),
     mutant("queue-push-keeps-order", "queue/ordered_queue.cpp",
-           "    append_node(queue, node);\n    // Never compared, so nothing is known of its rank.\n"
-           "    queue->in_order = false;\n",
-           "    append_node(queue, node);\n",
+           "    queue->in_order = false;\n    return true;", "    return true;",
            "an insert after a push walks from the head"),
     mutant("queue-setter-keeps-order", "queue/ordered_queue.cpp",
-           "        queue->compare_context = nullptr;\n"
-           "        queue->in_order = false;  // ranked under another comparison\n",
-           "        queue->compare_context = nullptr;\n",
+           "        queue->compare = compare;\n        queue->compare_data = nullptr;\n"
+           "        queue->compare_context = nullptr;\n        queue->in_order = false;",
+           "        queue->compare = compare;\n        queue->compare_data = nullptr;\n"
+           "        queue->compare_context = nullptr;",
            "installing a CompareFn forgets the order"),
     mutant("queue-erase-keeps-tail", "queue/ordered_queue.cpp",
            "    queue->tail = kept;", "    queue->tail = kept != nullptr ? queue->tail : nullptr;",
@@ -78,7 +78,7 @@ MUTANTS = [
            "current->value > value", "current->value >= value",
            "equal values pop newest first"),
     mutant("int-push-keeps-order", "int_queue/int_queue.cpp",
-           "    queue_state.in_order = false;  // nothing is known of where it belongs\n", "",
+           "queue_state.in_order = false;", "",
            "an insert after a push scans from the head"),
     mutant("int-push-negative", "int_queue/int_queue.cpp",
            "bool int_queue_push(std::int32_t value) {\n    if (value < 0",

@@ -10,11 +10,13 @@ of the ordinary build and, when they all pass, those of the sanitizer build.
 A mutant that no test notices is a survivor. The mutant is undone before the
 next one, so every worker reuses its incremental builds.
 
-    tests/mutation/run.py [--jobs N] [--keep] [ID ...]
+    tests/mutation/run.py [--jobs N] [--threads N] [--keep] [ID ...]
+
+The scratch folders go where TMPDIR says (/tmp by default).
 
 Exit status 0 when every mutant chosen was killed; 1 when any survived or
-could not be applied (its exact text is not in the file exactly once, or it
-does not build); 2 for a broken baseline.
+could not be applied (its exact text holds a comment or is not in the file
+exactly once, or it does not build); 2 for a broken baseline.
 """
 
 import argparse
@@ -89,6 +91,8 @@ def prepare(tree, threads):
 
 def try_mutant(tree, mutant, threads):
     """'killed', 'survived' or a reason why the mutant could not be tried."""
+    if "//" in mutant["text"] or "/*" in mutant["text"]:
+        return "not applied: the text holds a comment; match code only"
     path = tree / mutant["file"]
     original = path.read_text()
     found = original.count(mutant["text"])
@@ -110,6 +114,8 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--jobs", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 2)),
                         help="scratch trees tried in parallel")
+    parser.add_argument("--threads", type=int, default=os.cpu_count() or 2,
+                        help="build and test threads of all trees together (all cores)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch trees")
     parser.add_argument("ids", nargs="*", help="mutants to try (all by default)")
     args = parser.parse_args()
@@ -120,7 +126,7 @@ def main():
         print("unknown mutants: " + ", ".join(sorted(unknown)))
         return 2
     jobs = max(1, min(args.jobs, len(chosen)))
-    threads = max(1, (os.cpu_count() or 2) // jobs)
+    threads = max(1, args.threads // jobs)
 
     scratch = pathlib.Path(tempfile.mkdtemp(prefix="mutation-"))
     trees = [scratch / ("tree%d" % n) for n in range(jobs)]

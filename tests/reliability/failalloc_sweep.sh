@@ -5,7 +5,7 @@
 # Each SCRIPT_DIR/<name>.in holds one command per line, operands on the same
 # line; <name>.out and <name>.status are its expected output and status (a
 # missing file means empty or 0). The build writes them from the reliability
-# rows of tests/e2e/make_cases.py. For every script:
+# rows of tests/e2e/case_tables.py. For every script:
 #
 #  1. The unfailed run must give exactly the expected streams and status.
 #     Runs of every prefix of the script learn how many allocations each line

@@ -7,7 +7,7 @@
 # EBADF, EISDIR) is a failed read: status 100 and its message only.
 # Standard output on /dev/full or closed: each script of SCRIPT_DIR
 # (<name>.in, .out, .status, written by the build from the reliability rows
-# of tests/e2e/make_cases.py) that writes anything ends with status 1, its
+# of tests/e2e/case_tables.py) that writes anything ends with status 1, its
 # own message, if any, and then the lost-output message; one that writes
 # nothing keeps its own status and message.
 # Standard output into a pipe whose reader has gone: killed by SIGPIPE
