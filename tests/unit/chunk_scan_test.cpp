@@ -1,7 +1,7 @@
 // The scans of sixteen bytes at once against a byte-by-byte answer, in each
 // form this machine has (eight-byte words, SSE2): every byte value at every
 // place, before and after a second find, and seeded random bytes.
-#include "drivers/chunk_scan.h"
+#include "drivers/io/chunk_scan.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "drivers/char_class.h"
+#include "drivers/io/char_class.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "drivers/operand.h"
+#include "drivers/io/operand.h"
 
 namespace {
 

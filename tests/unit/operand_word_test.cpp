@@ -13,13 +13,13 @@
 #include <random>
 #include <string>
 
-#include "drivers/char_class.h"
-#include "drivers/operand.h"
-#include "drivers/text_item.h"
+#include "drivers/io/char_class.h"
+#include "drivers/io/operand.h"
+#include "drivers/io/word.h"
 
 namespace {
 
-constexpr std::size_t kBufferBytes = TEXT_CAPACITY + 1;
+constexpr std::size_t kBufferBytes = TEXT_BUFFER_SIZE;
 
 // The rule: one separator byte that must be white space, then word bytes
 // until a byte that ends the word (consumed, not stored), at most 128 of
@@ -40,13 +40,13 @@ bool rule_read_word(std::FILE* in, std::string* word) {
     return byte != EOF && !word->empty();
 }
 
-// The stored word as far as the rule defines it, or why it is not that: its
-// bytes, the NUL after them and zeros to the end of the NUL's eight bytes.
+// The stored word as word.h lays it out, or why it is not that: its bytes,
+// the NUL after them and zeros to the end of the NUL's sixteen-byte block.
 std::string stored_mismatch(const char* buffer, const std::string& word) {
     if (std::string(buffer, word.size()) != word) {
         return "the bytes differ";
     }
-    const std::size_t padded_end = std::min(kBufferBytes, (word.size() / 8 + 1) * 8);
+    const std::size_t padded_end = std::min(kBufferBytes, (word.size() / 16 + 1) * 16);
     for (std::size_t at = word.size(); at < padded_end; ++at) {
         if (buffer[at] != '\0') {
             return "byte " + std::to_string(at) + " after the word is not zero";
