@@ -177,7 +177,9 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
     constexpr std::size_t kNumberRoom = 1 + 2 * kLoad;
     const char* bytes = nullptr;
     const std::size_t count = stream_buffered(in, &bytes);
-    if (!CHUNK_SCAN_WORDS || count < kNumberRoom || stream_error(in)) {
+    // One byte more than the room, so that the first byte, the white space
+    // before nearly every operand, is skipped without a look at the bound.
+    if (!CHUNK_SCAN_WORDS || count < kNumberRoom + 1 || stream_error(in)) {
         return false;
     }
     const char* at = bytes;
