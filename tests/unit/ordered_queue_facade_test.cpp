@@ -84,11 +84,12 @@ std::unique_ptr<Tracked> tracked(int value) {
     return std::make_unique<Tracked>(value);
 }
 
-// The values head to tail, read through range-for.
+// The values head to tail, read through range-for, of a queue of any item
+// with a value.
 template <typename FacadeQueue>
 std::vector<int> values_of(const FacadeQueue& queue) {
     std::vector<int> values;
-    for (const Tracked& item : queue) {
+    for (const auto& item : queue) {
         values.push_back(item.value);
     }
     return values;
@@ -468,16 +469,6 @@ const Misaddressed* Misaddressed::operator&() const {
     return std::addressof(kDecoy);
 }
 
-// The values head to tail of a queue of either kind.
-template <typename FacadeQueue>
-std::vector<int> item_values(const FacadeQueue& queue) {
-    std::vector<int> values;
-    for (const auto& item : queue) {
-        values.push_back(item.value);
-    }
-    return values;
-}
-
 template <typename Item>
 void expect_erase_by_the_probes_own_address() {
     ordered_queue::queue<Item> queue;
@@ -488,7 +479,7 @@ void expect_erase_by_the_probes_own_address() {
     ASSERT_TRUE(queue.contains(probe));
     ASSERT_NE(queue.front(), nullptr);
     EXPECT_TRUE(queue.erase(probe));
-    EXPECT_EQ(item_values(queue), (std::vector<int>{9, 2})) << "the 1s erased, and only they";
+    EXPECT_EQ(values_of(queue), (std::vector<int>{9, 2})) << "the 1s erased, and only they";
     EXPECT_FALSE(queue.erase(probe));
 }
 
