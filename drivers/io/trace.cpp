@@ -57,8 +57,9 @@ constexpr std::size_t kLineCapacity = std::max(
     {kResultCapacity, kPrintCapacity, kPopCapacity, kSizeCapacity, kFixedCapacity});
 
 // A text in a field of fixed size, so that every text of a kind is copied
-// by the same move of constant size; what the move takes past the text
-// lies in the line's room and is overwritten or left unused.
+// by the same move of constant size, a few stores where a move of the
+// text's own length would be a call of memcpy; what the move takes past
+// the text lies in the line's room and is overwritten or left unused.
 template <std::size_t kField>
 struct FieldText {
     char text[kField];
