@@ -17,13 +17,18 @@ constexpr bool ends_word(int byte) {
 }
 
 // The common word whole in the stream's buffer: a white-space separator,
-// then 1 to 15 word bytes and the byte that ends them, with sixteen bytes
-// after the separator to look at. Stores it, NUL and zeros to the end of
-// the sixteen bytes included, and consumes it with its end; false, with
-// nothing consumed, for every other case, which the byte-wise reader below
-// then takes from the start.
+// then 1 to 15 word bytes and the byte that ends them. Stores it, NUL and
+// zeros to the end of the first block included (word.h), and consumes it
+// with its end; false, with nothing consumed, for every other case, which
+// the byte-wise reader below then takes from the start.
+//
+// The bound: the separator and the sixteen bytes that the scan reads after
+// it are all buffered data. A byte past the data may be stale, left by an
+// earlier and longer read, and a stale white-space byte would end the word
+// where the next read goes on with it.
 bool read_buffered_word(std::FILE* in, char* buffer) {
 #if CHUNK_SCAN
+    static_assert(kChunkScanBytes == TEXT_ZERO_BLOCK, "the copy zeroes the first block to its end");
     const char* bytes = nullptr;
     if (stream_buffered(in, &bytes) < 1 + kChunkScanBytes ||
         !char_is_space(static_cast<unsigned char>(bytes[0]))) {
@@ -175,6 +180,8 @@ std::uint64_t read_digits(std::FILE* in, int* byte, bool* any) {
 bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
     constexpr std::size_t kLoad = sizeof(std::uint64_t);
     constexpr std::size_t kNumberRoom = 1 + 2 * kLoad;
+    static_assert(kChunkPowersOfTen[kLoad] * kChunkPowersOfTen[kLoad] < kSaturated,
+                  "sixteen digits never reach the saturating reader's bound");
     const char* bytes = nullptr;
     const std::size_t count = stream_buffered(in, &bytes);
     // One byte more than the room, so that the first byte, the white space
