@@ -140,10 +140,6 @@ void line_finish(TraceOutput* out, const char* local, char* line, char* end) {
     note_write_failure(out);
 }
 
-}  // namespace
-
-namespace {
-
 // The digits of a magnitude from 100 on come from the top, without a
 // division: `scaled` is the magnitude over 10^(2 * pairs) in 32.32 fixed
 // point, where pairs is the count of digit pairs after the leading one or
@@ -177,8 +173,8 @@ constexpr std::uint64_t power_of_ten(int exponent) {
 constexpr bool put_int_scale_exact(PutIntScale scale, std::uint64_t low, std::uint64_t high) {
     const std::uint64_t divisor = power_of_ten(2 * scale.pairs);
     const std::uint64_t unit = std::uint64_t{1} << (32U + scale.shift);
-    // The multiplier is the quotient rounded up; `excess` is how far above
-    // it lies, in units of 1 / divisor of the scaled fixed point.
+    // The multiplier is the quotient unit / divisor rounded up; `excess` is
+    // how far above the quotient it lies, times divisor.
     const bool rounded_up = scale.multiplier >= (unit + divisor - 1) / divisor &&
                             (scale.multiplier - 1) * divisor < unit;
     const std::uint64_t excess = scale.multiplier * divisor - unit;
