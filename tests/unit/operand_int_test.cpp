@@ -457,28 +457,31 @@ TEST(OperandReadInt, MatchesLibraryOnSeededRandomMixes) {
 // and the stale bytes that an earlier, longer chunk leaves past the end of
 // a shorter one. The numbers of each row are compared with fscanf reading
 // the same bytes in one piece.
-// 40 bytes of numbers whose byte 19 is white space, a byte that is no digit.
-const std::string kNonDigitAt19 = " 100000000000000000 2 33333333333333333\n";
-// 19 bytes: a number read in place, then white space, a sign and the first
-// 15 digits of a number that the next chunk goes on with.
-const std::string kSignAnd15Digits = " 7 -123456789012345";
+// 41 bytes of numbers whose bytes 19 and 20 are white space, bytes that are
+// no digits.
+const std::string kNonDigitAt20 = " 100000000000000000  2 33333333333333333\n";
+// 20 bytes: a number read in place, then white space, a sign and the first
+// 15 digits of a number that the next chunk goes on with. The white space
+// is two bytes, so that the in-place reader has the room it asks for and
+// looks at its bound.
+const std::string kSignAnd15Digits = " 7  -123456789012345";
 
 const ChunkedCase kChunkedIntCases[] = {
     // The in-place reader sees the sign and fifteen digits after white
     // space, one byte short of its room; the stale byte past them must not
     // end the number.
-    {"sign_and_15_digits_then_stale_non_digit", {kNonDigitAt19, kSignAnd15Digits, "6789\n"}},
+    {"sign_and_15_digits_then_stale_non_digit", {kNonDigitAt20, kSignAnd15Digits, "6789\n"}},
     {"sign_and_15_digits_of_a_fresh_buffer", {kSignAnd15Digits, "6789\n"}},
-    {"16_digits_then_stale_non_digit", {kNonDigitAt19, " 7 1234567890123456", "789\n"}},
+    {"16_digits_then_stale_non_digit", {kNonDigitAt20, " 7  1234567890123456", "789\n"}},
     // White space up to a read's end, the number in the next.
-    {"white_space_at_a_read_end", {kNonDigitAt19, " 12 \n\t ", "-345\n"}},
+    {"white_space_at_a_read_end", {kNonDigitAt20, " 12 \n\t ", "-345\n"}},
     // A number over three reads; hexadecimal and octal over two.
     {"digits_over_three_reads", {" 12", "3456789012345678901", "23 4\n"}},
-    {"hexadecimal_prefix_at_a_read_end", {kNonDigitAt19, " 0x", "7fffffff 1\n"}},
+    {"hexadecimal_prefix_at_a_read_end", {kNonDigitAt20, " 0x", "7fffffff 1\n"}},
     {"octal_over_two_reads", {" 017", "77 1\n"}},
     // A sign alone at the end of input, and a number cut by it.
-    {"sign_at_the_end", {kNonDigitAt19, " -"}},
-    {"digits_at_the_end", {kNonDigitAt19, " 1234567890123456"}},
+    {"sign_at_the_end", {kNonDigitAt20, " -"}},
+    {"digits_at_the_end", {kNonDigitAt20, " 1234567890123456"}},
 };
 
 class ChunkedIntReads : public testing::TestWithParam<ChunkedCase> {};
