@@ -1,8 +1,8 @@
 #include <cstdlib>
 
 #include "drivers/boxed_int_item.h"
+#include "drivers/io/operand.h"
 #include "drivers/item_driver.h"
-#include "drivers/operand.h"
 #include "drivers/programs.h"
 
 std::int32_t compare_int_items(const void* first, const void* second) {

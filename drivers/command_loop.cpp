@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstring>
 
-#include "drivers/char_class.h"
-#include "drivers/stream_access.h"
-#include "drivers/trace.h"
+#include "drivers/io/char_class.h"
+#include "drivers/io/stream_access.h"
+#include "drivers/io/trace.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ void report(int err_fd, int status, int error) {
     }
 }
 
-// The status of 'q', which ends the run as STATUS_OK; no RunStatus.
+// What run_command returns for 'q': it ends the loop like an error, and
+// the run then ends with STATUS_OK. Set apart from every run status.
 constexpr int kQuit = -1;
 
 // Runs the command of a byte that is no white space; the status that ends
@@ -102,7 +103,8 @@ int run_command(const DriverTable* table, void* context, DriverIo* io, int byte)
 // The next byte that is not white space, or EOF (end of input or a failed
 // read). The white space that the stream's buffer holds is skipped in place;
 // the stream is read, by getc, only where its buffer runs out, just where a
-// getc of every byte would read it. Every byte above a space is none.
+// getc of every byte would read it. White space lies at or below ' ', so
+// the one comparison settles every byte above it.
 int next_command_byte(std::FILE* in) {
     const char* bytes = nullptr;
     const std::size_t count = stream_buffered(in, &bytes);
@@ -136,7 +138,7 @@ int command_loop_run(const DriverTable* table, void* context, DriverIo* io) {
         // The operand readers stop at a failed read, but a stream's read
         // error is not final: a later read may yield bytes again, which would
         // go on with a script that has a hole in it. So nothing more is read.
-        if (status != STATUS_OK || ferror_unlocked(io->in) != 0) {
+        if (status != STATUS_OK || stream_error(io->in)) {
             break;
         }
     }
@@ -145,7 +147,7 @@ int command_loop_run(const DriverTable* table, void* context, DriverIo* io) {
     }
     // Ahead of what a command made of its operand (STATUS_INT_NOT_PARSED),
     // since the operand was not there to be read.
-    if (ferror_unlocked(io->in) != 0) {
+    if (stream_error(io->in)) {
         status = STATUS_UNEXPECTED_INPUT;
     }
     report(io->err_fd, status, 0);

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "drivers/trace.h"
+#include "drivers/io/trace.h"
 
 // Run statuses, which become the exit status. 100 to 103 are the character
 // codes of d, e, f and g. STATUS_UNEXPECTED_INPUT is also a failed read of

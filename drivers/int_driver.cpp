@@ -1,6 +1,6 @@
-#include "drivers/operand.h"
+#include "drivers/io/operand.h"
+#include "drivers/io/trace.h"
 #include "drivers/programs.h"
-#include "drivers/trace.h"
 #include "int_queue/int_queue.h"
 
 namespace {

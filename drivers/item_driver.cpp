@@ -3,25 +3,24 @@
 #include <cstdlib>
 
 std::int32_t item_driver_size(void* context) {
-    return queue_size(static_cast<ItemDriver*>(context)->queue);
+    return queue_size(static_cast<Queue*>(context));
 }
 
 void item_driver_clear(void* context) {
-    queue_clear(static_cast<ItemDriver*>(context)->queue);
+    queue_clear(static_cast<Queue*>(context));
 }
 
 void item_driver_finish(void* context) {
-    auto* driver = static_cast<ItemDriver*>(context);
-    queue_clear(driver->queue);
-    std::free(driver->queue);
-    driver->queue = nullptr;
+    auto* queue = static_cast<Queue*>(context);
+    queue_clear(queue);
+    std::free(queue);
 }
 
-ItemDriver item_driver_start(const ItemKind* kind) {
-    ItemDriver driver{queue_create()};
-    if (driver.queue != nullptr) {
-        queue_set_release(driver.queue, kind->release);
-        queue_set_compare(driver.queue, kind->compare);
+Queue* item_driver_start(const ItemKind* kind) {
+    Queue* queue = queue_create();
+    if (queue != nullptr) {
+        queue_set_release(queue, kind->release);
+        queue_set_compare(queue, kind->compare);
     }
-    return driver;
+    return queue;
 }

@@ -11,7 +11,7 @@
 #include <cstdlib>
 
 #include "drivers/command_loop.h"
-#include "drivers/trace.h"
+#include "drivers/io/trace.h"
 #include "queue/ordered_queue.h"
 
 enum OperandResult {
@@ -40,26 +40,26 @@ OperandResult item_driver_read_or_drop(std::FILE* in, void** item) {
     return *item != nullptr ? OPERAND_READ : OPERAND_DROPPED;
 }
 
-// The queue of a run; null when creation failed, and every operation copes.
-struct ItemDriver {
-    Queue* queue;
-};
+// The context of every command below is the run's Queue itself, null when
+// creation failed (every queue operation copes with that).
 
-// A command whose operand is not in hand: dropped silently, or the run ends.
-constexpr int item_driver_status_without(OperandResult read) {
+// The status of a command whose operand was not read (OPERAND_DROPPED or
+// OPERAND_NOT_PARSED): STATUS_OK, the command dropped silently, or the
+// status that ends the run.
+constexpr int item_driver_unread_status(OperandResult read) {
     return read == OPERAND_NOT_PARSED ? STATUS_INT_NOT_PARSED : STATUS_OK;
 }
 
 // 'a' and 'i': the line shows the item before a refused one is released.
 template <const ItemKind& kKind, bool (*add)(Queue*, void*), TraceOperation operation>
 int item_driver_add(void* context, DriverIo* io) {
-    auto* driver = static_cast<ItemDriver*>(context);
+    auto* queue = static_cast<Queue*>(context);
     void* item = nullptr;
     const OperandResult read = kKind.read_item(io->in, &item);
     if (read != OPERAND_READ) {
-        return item_driver_status_without(read);
+        return item_driver_unread_status(read);
     }
-    const bool accepted = add(driver->queue, item);
+    const bool accepted = add(queue, item);
     trace_result(&io->out, operation, kKind.write, item, accepted);
     if (!accepted) {
         kKind.release(item);
@@ -69,13 +69,13 @@ int item_driver_add(void* context, DriverIo* io) {
 
 template <const ItemKind& kKind>
 int item_driver_erase(void* context, DriverIo* io) {
-    auto* driver = static_cast<ItemDriver*>(context);
+    auto* queue = static_cast<Queue*>(context);
     void* probe = nullptr;
     const OperandResult read = kKind.read_probe(io->in, &probe);
     if (read != OPERAND_READ) {
-        return item_driver_status_without(read);
+        return item_driver_unread_status(read);
     }
-    const bool removed = queue_erase(driver->queue, probe);
+    const bool removed = queue_erase(queue, probe);
     trace_result(&io->out, TRACE_ERASE, kKind.write, probe, removed);
     if (kKind.release_probe != nullptr) {
         kKind.release_probe(probe);
@@ -85,8 +85,8 @@ int item_driver_erase(void* context, DriverIo* io) {
 
 template <const ItemKind& kKind>
 void item_driver_pop(void* context, DriverIo* io) {
-    auto* driver = static_cast<ItemDriver*>(context);
-    void* item = queue_pop(driver->queue);
+    auto* queue = static_cast<Queue*>(context);
+    void* item = queue_pop(queue);
     if (item == nullptr) {
         trace_fixed(&io->out, TRACE_POP_NULL);
         return;
@@ -100,9 +100,9 @@ void item_driver_pop(void* context, DriverIo* io) {
 // reach yields no item and writes the 'NULL' line, as item_at would.
 template <const ItemKind& kKind>
 void item_driver_print(void* context, DriverIo* io) {
-    auto* driver = static_cast<ItemDriver*>(context);
-    const std::int32_t size = queue_size(driver->queue);
-    const QueueNode* node = queue_first(driver->queue);
+    auto* queue = static_cast<Queue*>(context);
+    const std::int32_t size = queue_size(queue);
+    const QueueNode* node = queue_first(queue);
     for (std::int32_t position = 0; position < size; ++position) {
         const void* item = queue_node_item(node);
         if (item == nullptr) {
@@ -131,16 +131,15 @@ inline constexpr DriverTable kItemDriverTable = {
     item_driver_finish,                                  // finish
 };
 
-// Creates the queue (carrying on with a null one when that fails) and
-// installs kind->release then kind->compare.
-ItemDriver item_driver_start(const ItemKind* kind);
+// Creates the queue and installs kind->release then kind->compare; null
+// when creation failed, and the run carries on with it.
+Queue* item_driver_start(const ItemKind* kind);
 
 // Runs one whole script: creates the queue, runs the command loop and at its
 // end clears the queue and frees its record. Returns the run status.
 template <const ItemKind& kKind>
 int item_driver_run(DriverIo* io) {
-    ItemDriver driver = item_driver_start(&kKind);
-    return command_loop_run(&kItemDriverTable<kKind>, &driver, io);
+    return command_loop_run(&kItemDriverTable<kKind>, item_driver_start(&kKind), io);
 }
 
 #endif

@@ -1,14 +1,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drivers/io/operand.h"
 #include "drivers/item_driver.h"
-#include "drivers/operand.h"
 #include "drivers/pair_item.h"
 #include "drivers/programs.h"
 #include "drivers/text_item.h"
 
 PairItem* read_pair_item(std::FILE* in) {
-    auto* text = static_cast<char*>(std::malloc(TEXT_CAPACITY + 1));
+    auto* text = static_cast<char*>(std::malloc(TEXT_BUFFER_SIZE));
     if (text == nullptr) {
         return nullptr;
     }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "drivers/io/word.h"
+
 struct PairItem {
     std::int32_t key;
-    char* text;  // owned, TEXT_CAPACITY + 1 bytes (see text_item.h)
+    char* text;  // owned, a word buffer of TEXT_BUFFER_SIZE bytes (word.h)
 };
 
 // Text buffer, then the key by "%i", then the word by the word-reading rule,

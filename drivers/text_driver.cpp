@@ -1,14 +1,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "drivers/io/operand.h"
 #include "drivers/item_driver.h"
-#include "drivers/operand.h"
 #include "drivers/programs.h"
 #include "drivers/text_item.h"
 
 char* read_text_item(std::FILE* in) {
     // Allocated at full size before reading, since the length is unknown.
-    auto* buffer = static_cast<char*>(std::malloc(TEXT_CAPACITY + 1));
+    auto* buffer = static_cast<char*>(std::malloc(TEXT_BUFFER_SIZE));
     if (buffer == nullptr) {
         return nullptr;
     }

@@ -1,5 +1,5 @@
-// The text item of text_driver (text_driver.cpp): a bare TEXT_CAPACITY + 1
-// byte buffer holding a NUL-terminated word, ordered byte by byte. The
+// The text item of text_driver (text_driver.cpp): a bare word buffer of
+// TEXT_BUFFER_SIZE bytes laid out as word.h says, ordered byte by byte. The
 // functions are public so that tests can reach them directly.
 #ifndef DRIVERS_TEXT_ITEM_H
 #define DRIVERS_TEXT_ITEM_H
@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 
-// A word holds 1 to TEXT_CAPACITY bytes; its buffer has one more for the NUL.
-// The cap is the word's own, so it lives with the item that is a word: the
-// word reader that fills such a buffer and the trace piece that quotes one
-// include this header, and it includes none of the programs' headers.
-constexpr int TEXT_CAPACITY = 128;
+#include "drivers/io/word.h"
 
 // A new word read by the word-reading rule, or null (no memory, bad
 // separator, empty word, end of input, a failed read); consumed bytes stay

@@ -1,6 +1,6 @@
 // The programs' two options, --help and --version. Each is honoured only as
-// the one and only argument; any other arguments are ignored, as they always
-// have been, and the script runs.
+// the one and only argument; any other arguments are ignored, since a
+// program reads nothing but its script, and the script runs.
 #ifndef DRIVERS_USAGE_H
 #define DRIVERS_USAGE_H
 

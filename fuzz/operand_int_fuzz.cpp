@@ -8,7 +8,7 @@
 #include <cstring>
 #include <vector>
 
-#include "drivers/operand.h"
+#include "drivers/io/operand.h"
 #include "fuzz/fuzz_check.h"
 
 namespace {

@@ -31,6 +31,13 @@
 // - Rank, T's destructor and T's constructors must not throw: the
 //   trampolines that the C queue calls are noexcept, and so is every member,
 //   so a throw there ends the program (std::terminate).
+// - Rank and T's destructor run inside the queue's operations, which are in
+//   the middle of a change, and must not operate on the queue that calls
+//   them: a ~T that pops its own queue, for one, frees a node that the clear
+//   around it frees again. A Rank that reads state outside itself (a global,
+//   an object it points to) must rank the same way for the queue's whole
+//   life: the queue keeps what it knows of its order and appends after one
+//   comparison on its strength, and the facade installs its rank only once.
 // - Move-only, swappable; a move or swap keeps each rank with its queue. The
 //   destructor destroys the queue and deletes every item through the
 //   release trampoline installed at construction.
@@ -313,7 +320,7 @@ class queue : private detail::rank_store<Rank> {
     // Deletes every item that ranks equal to the probe; true when any was.
     // The probe may be a queued item: it is compared with every item first.
     bool erase(const T& probe) noexcept {
-        return ::queue_erase(raw_.get(), &probe);
+        return ::queue_erase(raw_.get(), std::addressof(probe));
     }
     // Deletes every item; the queue stays usable.
     void clear() noexcept {

@@ -1,6 +1,7 @@
 // Ranks and items that the facade must refuse at compile time, each with
-// its own message. Built as it stands, with an accepted Rank, so that the
-// rest of the source is known to compile; the compile checks build it again
+// its own message, and an item that it must accept (one whose operator& is
+// deleted). Built as it stands, with an accepted Rank, so that the rest of
+// the source is known to compile; the compile checks build it again
 // with one REFUSED_* macro defined and expect the facade's message.
 #include <memory>
 
@@ -76,7 +77,34 @@ bool offer(ordered_queue::queue<Item, Rank>& queue) {
 }
 #endif
 
+// An item whose unary operator& is deleted takes every operation, erase
+// included: the facade takes an item's address by std::addressof.
+struct Unaddressable {
+    int value;
+    bool operator<(const Unaddressable& other) const {
+        return value < other.value;
+    }
+    const Unaddressable* operator&() const = delete;
+};
+
+bool use_unaddressable(ordered_queue::queue<Unaddressable>& queue) {
+    const Unaddressable probe{1};
+    bool used = queue.push(std::make_unique<Unaddressable>(Unaddressable{1})) &&
+                queue.insert(std::make_unique<Unaddressable>(Unaddressable{2})) &&
+                queue.emplace_push(3) && queue.contains(probe) &&
+                queue.find(probe) != queue.end() && queue.front() != nullptr;
+    for (const Unaddressable& item : queue) {
+        used = used && item.value > 0;
+    }
+    return used && queue.erase(probe);
+}
+
 }  // namespace rank_check
+
+bool rank_check_unaddressable() {
+    ordered_queue::queue<rank_check::Unaddressable> queue;
+    return rank_check::use_unaddressable(queue);
+}
 
 bool rank_check_offer() {
     ordered_queue::queue<rank_check::Item, rank_check::Rank> queue;

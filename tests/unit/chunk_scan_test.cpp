@@ -1,17 +1,18 @@
 // The scans of sixteen bytes at once against a byte-by-byte answer, in each
 // form this machine has (eight-byte words, SSE2): every byte value at every
 // place, before and after a second find, and seeded random bytes.
-#include "drivers/chunk_scan.h"
+#include "drivers/io/chunk_scan.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "drivers/char_class.h"
+#include "drivers/io/char_class.h"
 
 namespace {
 
@@ -119,5 +120,57 @@ TEST(ChunkScan, CopyKeepsThePlacesBelowTheCountAndZeroesTheRest) {
         }
     }
 }
+
+#if CHUNK_SCAN_WORDS
+// The digit run of eight bytes against counting and summing them one by
+// one: every byte value at every place, after digits that run through all
+// ten values, and seeded random digits with a stray byte or none.
+ChunkDigits digits_one_by_one(const char* bytes) {
+    ChunkDigits run{0, 0};
+    while (run.count < 8 && bytes[run.count] >= '0' && bytes[run.count] <= '9') {
+        run.value = run.value * 10U + static_cast<std::uint64_t>(bytes[run.count] - '0');
+        ++run.count;
+    }
+    return run;
+}
+
+void expect_digit_run(const char* bytes, const std::string& what) {
+    const ChunkDigits expected = digits_one_by_one(bytes);
+    const ChunkDigits actual = chunk_digit_run(chunk_load(bytes));
+    ASSERT_EQ(actual.count, expected.count) << what;
+    ASSERT_EQ(actual.value, expected.value) << what;
+}
+
+TEST(ChunkScan, DigitRunEveryByteAtEveryPlace) {
+    for (int value = 0; value < 256; ++value) {
+        for (std::size_t place = 0; place < 8; ++place) {
+            for (int offset = 0; offset < 10; ++offset) {
+                char bytes[8];
+                for (std::size_t at = 0; at < 8; ++at) {
+                    bytes[at] = static_cast<char>('0' + (offset + at * 7) % 10);
+                }
+                bytes[place] = static_cast<char>(value);
+                expect_digit_run(bytes, "byte " + std::to_string(value) + " at " +
+                                            std::to_string(place) + ", offset " +
+                                            std::to_string(offset));
+            }
+        }
+    }
+}
+
+TEST(ChunkScan, DigitRunSeededRandomDigits) {
+    std::mt19937 rng(0xd161U);  // fixed seed: the same bytes on every run
+    for (int sample = 0; sample < 100000; ++sample) {
+        char bytes[8];
+        for (char& byte : bytes) {
+            byte = static_cast<char>('0' + rng() % 10);
+        }
+        if (rng() % 4 != 0) {
+            bytes[rng() % 8] = static_cast<char>(rng());
+        }
+        expect_digit_run(bytes, "sample " + std::to_string(sample));
+    }
+}
+#endif
 
 }  // namespace

@@ -11,12 +11,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "drivers/operand.h"
+#include "drivers/io/operand.h"
+#include "tests/support/chunked_stream.h"
 
 namespace {
 
@@ -450,5 +452,65 @@ TEST(OperandReadInt, MatchesLibraryOnSeededRandomMixes) {
     EXPECT_GT(tally.converted, 0U);
     EXPECT_LT(tally.converted, tally.compared);
 }
+
+// Where the reads of a stream end, chosen chunk by chunk (chunked_stream.h),
+// and the stale bytes that an earlier, longer chunk leaves past the end of
+// a shorter one. The numbers of each row are compared with fscanf reading
+// the same bytes in one piece.
+// 41 bytes of numbers whose bytes 19 and 20 are white space, bytes that are
+// no digits.
+const std::string kNonDigitAt20 = " 100000000000000000  2 33333333333333333\n";
+// 20 bytes: a number read in place, then white space, a sign and the first
+// 15 digits of a number that the next chunk goes on with. The white space
+// is two bytes, so that the in-place reader has the room it asks for and
+// looks at its bound.
+const std::string kSignAnd15Digits = " 7  -123456789012345";
+
+const ChunkedCase kChunkedIntCases[] = {
+    // The in-place reader sees the sign and fifteen digits after white
+    // space, one byte short of its room; the stale byte past them must not
+    // end the number.
+    {"sign_and_15_digits_then_stale_non_digit", {kNonDigitAt20, kSignAnd15Digits, "6789\n"}},
+    {"sign_and_15_digits_of_a_fresh_buffer", {kSignAnd15Digits, "6789\n"}},
+    {"16_digits_then_stale_non_digit", {kNonDigitAt20, " 7  1234567890123456", "789\n"}},
+    // White space up to a read's end, the number in the next.
+    {"white_space_at_a_read_end", {kNonDigitAt20, " 12 \n\t ", "-345\n"}},
+    // A number over three reads; hexadecimal and octal over two.
+    {"digits_over_three_reads", {" 12", "3456789012345678901", "23 4\n"}},
+    {"hexadecimal_prefix_at_a_read_end", {kNonDigitAt20, " 0x", "7fffffff 1\n"}},
+    {"octal_over_two_reads", {" 017", "77 1\n"}},
+    // A sign alone at the end of input, and a number cut by it.
+    {"sign_at_the_end", {kNonDigitAt20, " -"}},
+    {"digits_at_the_end", {kNonDigitAt20, " 1234567890123456"}},
+};
+
+class ChunkedIntReads : public testing::TestWithParam<ChunkedCase> {};
+
+TEST_P(ChunkedIntReads, MatchTheLibrary) {
+    ChunkedStreams streams{};
+    ASSERT_TRUE(chunked_streams_open(&streams, GetParam().chunks));
+    std::FILE* library = streams.whole;
+    std::FILE* reader = streams.chunked;
+    int numbers = 0;
+    for (int read = 0;; ++read) {
+        std::int32_t expected = kUntouched;
+        std::int32_t actual = kUntouched;
+        const bool converted = operand_read_library(library, &expected);
+        ASSERT_EQ(operand_read_int(reader, &actual), converted) << "read " << read;
+        ASSERT_EQ(actual, expected) << "read " << read;
+        if (!converted) {
+            break;
+        }
+        ++numbers;
+    }
+    EXPECT_EQ(chunked_rest(reader), chunked_rest(library));
+    EXPECT_GT(numbers, 1);  // every row reads past its first chunk
+    chunked_streams_close(&streams);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChunkedIntReads, testing::ValuesIn(kChunkedIntCases),
+                         [](const testing::TestParamInfo<ChunkedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

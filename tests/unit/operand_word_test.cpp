@@ -10,16 +10,19 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <random>
 #include <string>
+#include <vector>
 
-#include "drivers/char_class.h"
-#include "drivers/operand.h"
-#include "drivers/text_item.h"
+#include "drivers/io/char_class.h"
+#include "drivers/io/operand.h"
+#include "drivers/io/word.h"
+#include "tests/support/chunked_stream.h"
 
 namespace {
 
-constexpr std::size_t kBufferBytes = TEXT_CAPACITY + 1;
+constexpr std::size_t kBufferBytes = TEXT_BUFFER_SIZE;
 
 // The rule: one separator byte that must be white space, then word bytes
 // until a byte that ends the word (consumed, not stored), at most 128 of
@@ -40,13 +43,13 @@ bool rule_read_word(std::FILE* in, std::string* word) {
     return byte != EOF && !word->empty();
 }
 
-// The stored word as far as the rule defines it, or why it is not that: its
-// bytes, the NUL after them and zeros to the end of the NUL's eight bytes.
+// The stored word as word.h lays it out, or why it is not that: its bytes,
+// the NUL after them and zeros to the end of the NUL's sixteen-byte block.
 std::string stored_mismatch(const char* buffer, const std::string& word) {
     if (std::string(buffer, word.size()) != word) {
         return "the bytes differ";
     }
-    const std::size_t padded_end = std::min(kBufferBytes, (word.size() / 8 + 1) * 8);
+    const std::size_t padded_end = std::min(kBufferBytes, (word.size() / 16 + 1) * 16);
     for (std::size_t at = word.size(); at < padded_end; ++at) {
         if (buffer[at] != '\0') {
             return "byte " + std::to_string(at) + " after the word is not zero";
@@ -164,5 +167,63 @@ TEST(OperandReadWord, FollowsTheRuleReadAfterRead) {
     EXPECT_GT(words, 60U * 8U * 50U);
     std::printf("[ words    ] %zu words compared\n", words);
 }
+
+// Where the reads of a stream end, chosen chunk by chunk (chunked_stream.h),
+// and the stale bytes that an earlier, longer chunk leaves past the end of
+// a shorter one. The words of each row are compared with the rule read on
+// the same bytes in one piece.
+// 63 bytes: two words read whole, whose byte 21 (a separator) is white
+// space, and the same with a word byte there.
+const std::string kSpaceAt21 = " " + std::string(19, 'a') + "  " + std::string(40, 'b') + "\n";
+const std::string kWordByteAt21 = " " + std::string(21, 'a') + " " + std::string(38, 'b') + "\n";
+// 21 bytes: a word read in place, then a separator and the first 15 bytes
+// of a word that the next chunk ends.
+const std::string kFirst15 = " abc  " + std::string(15, 'c');
+
+const ChunkedCase kChunkedWordCases[] = {
+    // The in-place reader sees sixteen bytes, one short of its room; the
+    // byte past them, white space, must not end the word.
+    {"first_15_bytes_then_stale_space", {kSpaceAt21, kFirst15, "ddd\n"}},
+    {"first_15_bytes_then_stale_word_byte", {kWordByteAt21, kFirst15, "ddd\n"}},
+    {"first_15_bytes_of_a_fresh_buffer", {kFirst15, "ddd\n"}},
+    // A word over three reads, each ending inside it.
+    {"word_over_three_reads", {" ab", "cdefghijklmnopqrstuvwxyz01", "23\n"}},
+    // The separator at one read's end, the word in the next.
+    {"separator_at_a_read_end", {kSpaceAt21, " word ", " ", "word\n"}},
+    // A full word whose last byte ends a read: the next read's first byte
+    // ends it, whatever it is, and is consumed.
+    {"full_word_at_a_read_end", {" " + std::string(TEXT_CAPACITY, 'f'), "g h\n"}},
+    {"full_word_then_space", {" " + std::string(TEXT_CAPACITY, 'f'), " h\n"}},
+    // The input ends inside the word, or right after it: no word.
+    {"end_inside_a_word", {kSpaceAt21, " abcdefghijklmnopqrst"}},
+    {"end_in_the_separator", {kSpaceAt21, " "}},
+};
+
+class ChunkedWordReads : public testing::TestWithParam<ChunkedCase> {};
+
+TEST_P(ChunkedWordReads, FollowTheRule) {
+    ChunkedStreams streams{};
+    ASSERT_TRUE(chunked_streams_open(&streams, GetParam().chunks));
+    std::FILE* rule = streams.whole;
+    std::FILE* reader = streams.chunked;
+    for (int read = 0;; ++read) {
+        std::string word;
+        char buffer[kBufferBytes];
+        std::memset(buffer, 'X', sizeof buffer);
+        const bool expected = rule_read_word(rule, &word);
+        ASSERT_EQ(operand_read_word(reader, buffer), expected) << "read " << read;
+        if (!expected) {
+            break;
+        }
+        ASSERT_EQ(stored_mismatch(buffer, word), "") << "read " << read << ", word " << word;
+    }
+    EXPECT_EQ(chunked_rest(reader), chunked_rest(rule));
+    chunked_streams_close(&streams);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ChunkedWordReads, testing::ValuesIn(kChunkedWordCases),
+                         [](const testing::TestParamInfo<ChunkedCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -84,11 +84,12 @@ std::unique_ptr<Tracked> tracked(int value) {
     return std::make_unique<Tracked>(value);
 }
 
-// The values head to tail, read through range-for.
+// The values head to tail, read through range-for, of a queue of any item
+// with a value.
 template <typename FacadeQueue>
 std::vector<int> values_of(const FacadeQueue& queue) {
     std::vector<int> values;
-    for (const Tracked& item : queue) {
+    for (const auto& item : queue) {
         values.push_back(item.value);
     }
     return values;
@@ -439,6 +440,54 @@ TEST_F(FacadeTest, EraseTakesAQueuedItemAsProbe) {
     EXPECT_TRUE(holds(queue, {7, 3}));
     EXPECT_TRUE(queue.erase(*std::next(queue.begin())));
     EXPECT_TRUE(holds(queue, {7}));
+}
+
+// Items whose unary operator& is deleted, or answers another item's
+// address: the queue takes a probe's own address, whatever operator& says.
+struct Unaddressable {
+    int value;
+    const Unaddressable* operator&() const = delete;
+};
+
+bool operator<(const Unaddressable& first, const Unaddressable& second) {
+    return first.value < second.value;
+}
+
+struct Misaddressed {
+    int value;
+    const Misaddressed* operator&() const;
+};
+
+bool operator<(const Misaddressed& first, const Misaddressed& second) {
+    return first.value < second.value;
+}
+
+// What every Misaddressed claims as its address.
+const Misaddressed kDecoy{9};
+
+const Misaddressed* Misaddressed::operator&() const {
+    return std::addressof(kDecoy);
+}
+
+template <typename Item>
+void expect_erase_by_the_probes_own_address() {
+    ordered_queue::queue<Item> queue;
+    for (int value : {1, 9, 1, 2}) {
+        ASSERT_TRUE(queue.push(std::make_unique<Item>(Item{value})));
+    }
+    const Item probe{1};
+    ASSERT_TRUE(queue.contains(probe));
+    ASSERT_NE(queue.front(), nullptr);
+    EXPECT_TRUE(queue.erase(probe));
+    EXPECT_EQ(values_of(queue), (std::vector<int>{9, 2})) << "the 1s erased, and only they";
+    EXPECT_FALSE(queue.erase(probe));
+}
+
+TEST(FacadeAddressTest, EraseTakesTheProbesOwnAddress) {
+    const Misaddressed liar{1};
+    ASSERT_EQ(&liar, std::addressof(kDecoy)) << "the fixture's operator& answers the decoy";
+    expect_erase_by_the_probes_own_address<Unaddressable>();
+    expect_erase_by_the_probes_own_address<Misaddressed>();
 }
 
 // Items of a type derived from T: accepted ones are deleted as what they

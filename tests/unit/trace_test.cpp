@@ -2,7 +2,7 @@
 // the trace lines are defined by; every line is compared with snprintf of its
 // format over extreme numbers and words, once composed in the stream's own
 // buffer (fully buffered) and once handed over whole (unbuffered).
-#include "drivers/trace.h"
+#include "drivers/io/trace.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Character classes of the default "C" locale, which the programs never
 // change. Written out so that the hot loop needs no locale table look-up;
 // `byte` is a value from getc: 0 to 255, or EOF.
-#ifndef DRIVERS_CHAR_CLASS_H
-#define DRIVERS_CHAR_CLASS_H
+#ifndef DRIVERS_IO_CHAR_CLASS_H
+#define DRIVERS_IO_CHAR_CLASS_H
 
 // Space, horizontal tab, line feed, vertical tab, form feed, carriage return.
 constexpr bool char_is_space(int byte) {

@@ -4,8 +4,8 @@
 // byte of a kind without a branch on where it lies, since a word's length is
 // as good as random to the branch predictor. Each scan has both forms, so
 // that both are tested wherever SSE2 exists; chunk_scan_* picks the faster.
-#ifndef DRIVERS_CHUNK_SCAN_H
-#define DRIVERS_CHUNK_SCAN_H
+#ifndef DRIVERS_IO_CHUNK_SCAN_H
+#define DRIVERS_IO_CHUNK_SCAN_H
 
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +85,69 @@ static_assert(chunk_first_flag(0x8000000000000000U, 0x80U) == 7, "the first eigh
 static_assert(chunk_low_bytes(0) == 0 && chunk_low_bytes(3) == 0xffffffU, "some bytes");
 static_assert(chunk_low_bytes(8) == ~std::uint64_t{0} && chunk_low_bytes(15) == ~std::uint64_t{0},
               "every byte");
+
+// The decimal digits at the start of eight bytes (the first byte in the
+// lowest bits), as a count, 8 when all are digits, and their value.
+struct ChunkDigits {
+    std::size_t count;
+    std::uint64_t value;
+};
+
+// A byte b is a digit when b + (0x80 - ':') leaves its high bit clear (b is
+// below ':', and below 0x80 too unless the sum carries, which b - '0' then
+// flags) and b - '0' leaves it clear as well (b is '0' or above). A digit
+// neither carries nor borrows, so the carries and borrows of the other
+// bytes only reach the bytes after them, and the lowest flag is exactly
+// the first byte that is no digit. The value: the digits, less '0' each,
+// are moved up so that the first is the top byte and the places below them
+// are zeros (leading zeros of an eight-digit number), then combined in
+// pairs, quads and the whole, each step's fields too wide for a carry.
+constexpr ChunkDigits chunk_digit_run(std::uint64_t chunk) {
+    constexpr std::uint64_t kEach = 0x0101010101010101U;
+    constexpr std::uint64_t kZeros = kEach * '0';
+    constexpr std::uint64_t kHigh = kEach * 0x80U;
+    const std::uint64_t others = ((chunk + kEach * (0x80U - ':')) | (chunk - kZeros)) & kHigh;
+    const std::size_t count = others == 0 ? 8U
+                                          : static_cast<std::size_t>(__builtin_ctzll(others)) / 8U;
+    if (count == 0) {
+        return ChunkDigits{0, 0};
+    }
+    std::uint64_t digits = (chunk - kZeros) << (8U * (8U - count));
+    digits = (digits * 10U + (digits >> 8U)) & 0x00ff00ff00ff00ffU;
+    digits = (digits * 100U + (digits >> 16U)) & 0x0000ffff0000ffffU;
+    digits = (digits * 10000U + (digits >> 32U)) & 0xffffffffU;
+    return ChunkDigits{count, digits};
+}
+
+// 10^n for every count of digits of chunk_digit_run.
+inline constexpr std::uint64_t kChunkPowersOfTen[] = {
+    1U, 10U, 100U, 1000U, 10000U, 100000U, 1000000U, 10000000U, 100000000U};
+
+// Eight bytes of a literal as chunk_load gives them on a little-endian
+// machine, for the checks below.
+constexpr std::uint64_t chunk_of(const char (&text)[9]) {
+    std::uint64_t chunk = 0;
+    for (int place = 7; place >= 0; --place) {
+        chunk = (chunk << 8U) | static_cast<unsigned char>(text[place]);
+    }
+    return chunk;
+}
+
+static_assert(chunk_digit_run(chunk_of("12345678")).count == 8 &&
+                  chunk_digit_run(chunk_of("12345678")).value == 12345678U,
+              "eight digits");
+static_assert(chunk_digit_run(chunk_of("907/1234")).count == 3 &&
+                  chunk_digit_run(chunk_of("907/1234")).value == 907U,
+              "the byte below '0' ends the digits");
+static_assert(chunk_digit_run(chunk_of("0000009:")).count == 7 &&
+                  chunk_digit_run(chunk_of("0000009:")).value == 9U,
+              "the byte after '9' ends the digits");
+static_assert(chunk_digit_run(chunk_of("5\xba\xb0\x80"
+                                       "9999"))
+                          .count == 1 &&
+                  chunk_digit_run(chunk_of("\xb9\x39\x30\x30\x30\x30\x30\x30")).count == 0,
+              "bytes of 0x80 and above end the digits, whichever sum flags them");
+static_assert(kChunkPowersOfTen[8] == 100000000U, "10^8");
 
 // Eight bytes from `bytes` as one 64-bit word, in the machine's order.
 inline std::uint64_t chunk_load(const char* bytes) {

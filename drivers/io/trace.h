@@ -1,19 +1,25 @@
-// Trace lines: the one output module that every line of every program goes
-// through. It composes each line, hands it to the stream and keeps the
-// first failed write's reason. The lines are the bytes of the printf formats
+// Trace lines: the one output module of the programs' standard output
+// while a script runs. It composes each line, hands it to the stream and
+// keeps the first failed write's reason. The trace lines are every line
+// that a command writes, the bytes of the printf formats
 //   "QUEUE PUSH <item> RETURN VALUE %i\n"   (INSERT, ERASE likewise)
 //   "QUEUE POP VALUE <item>\n"
 //   "QUEUE PRINT ITEM[%d] = <item>\n"
 //   "QUEUE SIZE: %d\n"
 // and the fixed lines of TraceFixed, where <item> is what the program's
-// ItemWriter writes. The stream's buffer holds after each line exactly what
-// printf and puts would leave in it: a line goes straight into the buffer
-// when the buffer has room for the longest line, as putc would put its
-// bytes, and is otherwise handed over whole in one unlocked write (each
-// program has one thread). A line-buffered or unbuffered stream always takes
-// the write, so its lines are out as soon as they are complete.
-#ifndef DRIVERS_TRACE_H
-#define DRIVERS_TRACE_H
+// ItemWriter writes. Not trace lines, and written elsewhere: the --help and
+// --version texts (usage.cpp, by fprintf to standard output before any
+// script is read) and the error messages (command_loop.cpp, by one raw write
+// each to standard error).
+//
+// The stream's buffer holds after each line exactly what printf and puts
+// would leave in it: a line goes straight into the buffer when the buffer
+// has room for the longest line, as putc would put its bytes, and is
+// otherwise handed over whole in one write (stream_access.h). A
+// line-buffered or unbuffered stream always takes the write, so its lines
+// are out as soon as they are complete.
+#ifndef DRIVERS_IO_TRACE_H
+#define DRIVERS_IO_TRACE_H
 
 #include <cstddef>
 #include <cstdint>
@@ -73,9 +79,9 @@ int trace_take_write_error(TraceOutput* out);
 
 // Pieces for ItemWriters: "%d" (at most 11 bytes) and "'%s'" of a word
 // (at most 130 bytes: the text up to its NUL, and never more than a word's
-// 128 bytes). `text` is a word's whole buffer of TEXT_CAPACITY + 1 bytes,
-// which may be read to its end, and the piece may write bytes past its own
-// end within its 130 bytes. Each returns the end of what it wrote.
+// TEXT_CAPACITY bytes). `text` is a word as word.h lays it out, in its whole
+// buffer of TEXT_BUFFER_SIZE bytes, and the piece may write bytes past its
+// own end within its 130 bytes. Each returns the end of what it wrote.
 char* trace_put_int(char* cursor, std::int32_t value);
 char* trace_put_quoted(char* cursor, const char* text);
 // The ItemWriter of both integer programs: the std::int32_t behind `value`.

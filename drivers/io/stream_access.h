@@ -1,11 +1,17 @@
-// Direct access to a stream's buffer where the C library's FILE is known:
-// with glibc, the read and write pointers and ends that its own getc_unlocked
-// and putc_unlocked use. Elsewhere, or when the build asks for the portable
-// stdio path (QUEUE_PORTABLE_STDIO), the same operations go through the
-// standard calls. Either way a stream is left exactly as the standard calls
-// would leave it.
-#ifndef DRIVERS_STREAM_ACCESS_H
-#define DRIVERS_STREAM_ACCESS_H
+// Everything of the programs that is glibc's own, in one file: the read and
+// write pointers and ends of its FILE, which its getc_unlocked and
+// putc_unlocked use, and its unlocked forms of fwrite and ferror (each
+// program has one thread, so the stream's lock buys nothing). Elsewhere, or
+// when the build asks for the portable stdio path (QUEUE_PORTABLE_STDIO),
+// the same operations go through ISO C's calls. Either way a stream is left
+// exactly as the standard calls would leave it.
+//
+// What the portable build needs of the C library: ISO C's stdio, and
+// POSIX's getc_unlocked, which the readers and the command loop call. That
+// build is compiled with stdio_poison.h forced in, so that a GNU name or a
+// FILE field used anywhere in the programs fails to compile.
+#ifndef DRIVERS_IO_STREAM_ACCESS_H
+#define DRIVERS_IO_STREAM_ACCESS_H
 
 #include <cstddef>
 #include <cstdio>
@@ -81,6 +87,25 @@ inline void stream_consume(std::FILE* stream, std::size_t count) {
 #else
     static_cast<void>(stream);
     static_cast<void>(count);
+#endif
+}
+
+// Whether the stream's error indicator is set: ferror.
+inline bool stream_error(std::FILE* stream) {
+#if STREAM_BUFFER_ACCESS
+    return ferror_unlocked(stream) != 0;
+#else
+    return std::ferror(stream) != 0;
+#endif
+}
+
+// Hands `count` bytes to the stream as fwrite does; a failure shows in
+// the error indicator.
+inline void stream_write(std::FILE* stream, const char* bytes, std::size_t count) {
+#if STREAM_BUFFER_ACCESS
+    static_cast<void>(fwrite_unlocked(bytes, 1, count, stream));
+#else
+    static_cast<void>(std::fwrite(bytes, 1, count, stream));
 #endif
 }
 

@@ -1,21 +1,21 @@
 // Operand readers shared by the programs. They read from the same stream as
 // the command loop, so the first byte a reader leaves unread is the next byte
 // the loop sees.
-#ifndef DRIVERS_OPERAND_H
-#define DRIVERS_OPERAND_H
+#ifndef DRIVERS_IO_OPERAND_H
+#define DRIVERS_IO_OPERAND_H
 
 #include <cstdint>
 #include <cstdio>
 
 // The word-reading rule. Reads one separator byte, which must be white
-// space, then stores bytes into `buffer` (a text item's TEXT_CAPACITY + 1
-// bytes, text_item.h) until a white-space byte, a byte of 0x80 or above, or
-// a byte arriving when 128 are stored ends the word; that byte is consumed
-// and not stored. Every byte read stays consumed. True with a NUL-terminated
-// word of at least one byte, its NUL followed by zeros to the end of its
-// eight-byte chunk of the buffer (what trace_put_quoted reads whole); false for a bad separator, an
-// empty word, or end of input or a failed read before the word was ended (the word is then lost).
-// No byte is read after a failed read.
+// space, then stores bytes into `buffer` (TEXT_BUFFER_SIZE bytes, word.h)
+// until a white-space byte, a byte of 0x80 or above, or a byte arriving when
+// TEXT_CAPACITY are stored ends the word; that byte is consumed and not
+// stored. Every byte read stays consumed. True with a word of at least one
+// byte laid out as word.h says (its NUL, then zeros to the end of the NUL's
+// block); false for a bad separator, an empty word, or end of input or a
+// failed read before the word was ended (the word is then lost). No byte is
+// read after a failed read.
 bool operand_read_word(std::FILE* in, char* buffer);
 
 // An integer exactly as fscanf(in, "%i", ...) reads it with glibc, without

@@ -1,14 +1,14 @@
-#include "drivers/operand.h"
+#include "drivers/io/operand.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
 
-#include "drivers/char_class.h"
-#include "drivers/chunk_scan.h"
-#include "drivers/stream_access.h"
-#include "drivers/text_item.h"
+#include "drivers/io/char_class.h"
+#include "drivers/io/chunk_scan.h"
+#include "drivers/io/stream_access.h"
+#include "drivers/io/word.h"
 
 namespace {
 
@@ -17,13 +17,18 @@ constexpr bool ends_word(int byte) {
 }
 
 // The common word whole in the stream's buffer: a white-space separator,
-// then 1 to 15 word bytes and the byte that ends them, with sixteen bytes
-// after the separator to look at. Stores it, NUL and zeros to the end of
-// the sixteen bytes included, and consumes it with its end; false, with
-// nothing consumed, for every other case, which the byte-wise reader below
-// then takes from the start.
+// then 1 to 15 word bytes and the byte that ends them. Stores it, NUL and
+// zeros to the end of the first block included (word.h), and consumes it
+// with its end; false, with nothing consumed, for every other case, which
+// the byte-wise reader below then takes from the start.
+//
+// The bound: the separator and the sixteen bytes that the scan reads after
+// it are all buffered data. A byte past the data may be stale, left by an
+// earlier and longer read, and a stale white-space byte would end the word
+// where the next read goes on with it.
 bool read_buffered_word(std::FILE* in, char* buffer) {
 #if CHUNK_SCAN
+    static_assert(kChunkScanBytes == TEXT_ZERO_BLOCK, "the copy zeroes the first block to its end");
     const char* bytes = nullptr;
     if (stream_buffered(in, &bytes) < 1 + kChunkScanBytes ||
         !char_is_space(static_cast<unsigned char>(bytes[0]))) {
@@ -43,8 +48,40 @@ bool read_buffered_word(std::FILE* in, char* buffer) {
 #endif
 }
 
-// Every word byte by byte, read in as needed: the whole rule. Kept out of
-// line, so that the common case above pays nothing for it.
+// Copies the word bytes at the start of the stream's buffered data, at most
+// `room` of them, to `to` and consumes them; their count. Eight at a time
+// while the room holds eight: a chunk is stored whole, so up to seven bytes
+// after the word's end are stored too, all within the room.
+std::size_t take_buffered_word_bytes(std::FILE* in, char* to, std::size_t room) {
+    const char* bytes = nullptr;
+    room = std::min(stream_buffered(in, &bytes), room);
+    std::size_t taken = 0;
+    while (CHUNK_SCAN_WORDS && taken + sizeof(std::uint64_t) <= room) {
+        const std::uint64_t chunk = chunk_load(bytes + taken);
+        std::memcpy(to + taken, &chunk, sizeof chunk);
+        const std::uint64_t ends = chunk_word_end_flags(chunk);
+        if (ends != 0) {
+            taken += static_cast<std::size_t>(__builtin_ctzll(ends)) / 8U;
+            stream_consume(in, taken);
+            return taken;
+        }
+        taken += sizeof chunk;
+    }
+    while (taken < room && char_is_word_byte(static_cast<unsigned char>(bytes[taken]))) {
+        to[taken] = bytes[taken];
+        ++taken;
+    }
+    stream_consume(in, taken);
+    return taken;
+}
+
+// The whole rule, for every word that the in-place reader above declines.
+// Kept out of line, so that the common case pays nothing for it. Each round
+// takes what the buffer holds of the word, then reads the byte after it by
+// getc, which reads more in when the buffer has run out: `stored` bytes of
+// the word are in the buffer and consumed, and `byte` is the one after
+// them. The byte after a full word ends it whatever it is, and is consumed
+// like any other end, so the cap is looked at only after that getc.
 [[gnu::noinline]] bool read_word_bytewise(std::FILE* in, char* buffer) {
     int byte = getc_unlocked(in);
     if (byte == EOF || !char_is_space(byte)) {
@@ -53,48 +90,18 @@ bool read_buffered_word(std::FILE* in, char* buffer) {
     constexpr auto kCapacity = static_cast<std::size_t>(TEXT_CAPACITY);
     std::size_t stored = 0;
     for (;;) {
-        // What the stream's buffer holds of the word, at once; then the
-        // byte after it, one at a time, which may have to be read in.
-        const char* bytes = nullptr;
-        const std::size_t room = std::min(stream_buffered(in, &bytes), kCapacity - stored);
-        std::size_t taken = 0;
-        // Eight bytes at a time while the room holds them; a chunk is stored
-        // whole, and what it stores past the word's end lies within the
-        // eight bytes that the padding below zero-fills.
-        while (CHUNK_SCAN_WORDS && taken + sizeof(std::uint64_t) <= room) {
-            const std::uint64_t chunk = chunk_load(bytes + taken);
-            std::memcpy(buffer + stored + taken, &chunk, sizeof chunk);
-            const std::uint64_t ends = chunk_word_end_flags(chunk);
-            if (ends != 0) {
-                taken += static_cast<std::size_t>(__builtin_ctzll(ends)) / 8U;
-                break;
-            }
-            taken += sizeof chunk;
-        }
-        while (taken < room && kCharWordTable.word[static_cast<unsigned char>(bytes[taken])]) {
-            buffer[stored + taken] = bytes[taken];
-            ++taken;
-        }
-        stream_consume(in, taken);
-        stored += taken;
+        stored += take_buffered_word_bytes(in, buffer + stored, kCapacity - stored);
         byte = getc_unlocked(in);
-        if (byte == EOF || ends_word(byte) || stored == kCapacity) {
+        if (stored == kCapacity || ends_word(byte)) {
             break;
         }
         buffer[stored++] = static_cast<char>(byte);
     }
-    // A word counts only once a byte after it has ended it.
+    // A word counts only once a byte after it has ended it; EOF is none.
     if (byte == EOF || stored == 0) {
         return false;
     }
-    // The NUL, and zeros to the end of its eight-byte chunk (or of the
-    // buffer), which the trace piece reads whole.
-    constexpr std::size_t kPad = 8;
-    if (stored + kPad <= kCapacity + 1) {
-        std::memset(buffer + stored, 0, kPad);
-    } else {
-        std::memset(buffer + stored, 0, kCapacity + 1 - stored);
-    }
+    std::memset(buffer + stored, 0, text_zeros_end(stored) - stored);
     return true;
 }
 
@@ -156,51 +163,30 @@ std::uint64_t read_digits(std::FILE* in, int* byte, bool* any) {
     return magnitude;
 }
 
-// The decimal digits at the start of eight bytes, as a count (8 when all
-// are) and a value. A byte is a digit when adding 0x46 leaves it below 0x80
-// (it is below ':') and taking 0x30 away borrows nothing (it is '0' or
-// above); a carry or borrow from a byte that is no digit only reaches the
-// bytes after it, so the lowest flag is exactly the first byte that is none.
-struct DigitRun {
-    std::size_t count;
-    std::uint64_t value;
-};
-
-DigitRun digit_run(std::uint64_t chunk) {
-    constexpr std::uint64_t kZeros = 0x3030303030303030U;
-    constexpr std::uint64_t kHigh = 0x8080808080808080U;
-    const std::uint64_t others = ((chunk + 0x4646464646464646U) | (chunk - kZeros)) & kHigh;
-    const std::size_t count = others == 0 ? 8U
-                                          : static_cast<std::size_t>(__builtin_ctzll(others)) / 8U;
-    if (count == 0) {
-        return DigitRun{0, 0};
-    }
-    // The digits' values, moved up so that the first is the highest of the
-    // eight places and the places below them are zeros, then summed in pairs,
-    // quads and the whole: an eight-digit number with leading zeros.
-    std::uint64_t digits = (chunk - kZeros) << (8U * (8U - count));
-    digits = (digits * 10U + (digits >> 8U)) & 0x00ff00ff00ff00ffU;
-    digits = (digits * 100U + (digits >> 16U)) & 0x0000ffff0000ffffU;
-    digits = (digits * 10000U + (digits >> 32U)) & 0xffffffffU;
-    return DigitRun{count, digits};
-}
-
-constexpr std::uint64_t kPowersOfTen[] = {1U,      10U,      100U,      1000U,     10000U,
-                                          100000U, 1000000U, 10000000U, 100000000U};
-
 // The common number whole in the stream's buffer: white space, an optional
 // sign and 1 to 16 decimal digits that do not start with 0, then a byte that
-// is no digit, all among the buffered bytes with eight more to look at
-// after each digit. Consumes it up to its last digit and stores its value;
+// is no digit. Consumes it up to its last digit and stores its value;
 // false, with nothing consumed, for every other case, which the byte-wise
 // reader below then takes from the start (a stream already in error too).
+//
+// The bound: the sign's place `at` never passes `last_start`, so the sign
+// and the two eight-byte loads after it (kNumberRoom bytes) lie within the
+// buffered bytes, and no byte past them, stale from an earlier and longer
+// read, is ever taken for a digit or for the byte that ends the number. A
+// number whose first sixteen digits would reach past them is left to the
+// byte-wise reader, which reads the rest in. Sixteen digits are below 10^16,
+// so the value needs no check for overflow; a seventeenth is the saturating
+// reader's.
 bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
+    constexpr std::size_t kLoad = sizeof(std::uint64_t);
+    constexpr std::size_t kNumberRoom = 1 + 2 * kLoad;
+    static_assert(kChunkPowersOfTen[kLoad] * kChunkPowersOfTen[kLoad] < kSaturated,
+                  "sixteen digits never reach the saturating reader's bound");
     const char* bytes = nullptr;
     const std::size_t count = stream_buffered(in, &bytes);
-    // Room for a sign and sixteen bytes after the white space, which is
-    // skipped only up to where that room would run out.
-    constexpr std::size_t kNumberRoom = 1 + 2 * sizeof(std::uint64_t);
-    if (!CHUNK_SCAN_WORDS || count < kNumberRoom + 1 || ferror_unlocked(in) != 0) {
+    // One byte more than the room, so that the first byte, the white space
+    // before nearly every operand, is skipped without a look at the bound.
+    if (!CHUNK_SCAN_WORDS || count < kNumberRoom + 1 || stream_error(in)) {
         return false;
     }
     const char* at = bytes;
@@ -216,15 +202,15 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
     if (static_cast<unsigned char>(*at - '1') > 8U) {
         return false;  // no digit, or a 0 that begins an octal or hexadecimal number
     }
-    DigitRun run = digit_run(chunk_load(at));
+    ChunkDigits run = chunk_digit_run(chunk_load(at));
     std::uint64_t magnitude = run.value;
     at += run.count;
-    if (run.count == 8) {
-        run = digit_run(chunk_load(at));
-        if (run.count == 8) {
+    if (run.count == kLoad) {
+        run = chunk_digit_run(chunk_load(at));
+        if (run.count == kLoad) {
             return false;  // more than 16 digits: the saturating reader's
         }
-        magnitude = magnitude * kPowersOfTen[run.count] + run.value;
+        magnitude = magnitude * kChunkPowersOfTen[run.count] + run.value;
         at += run.count;
     }
     stream_consume(in, static_cast<std::size_t>(at - bytes));
@@ -273,7 +259,7 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
     }
     // A number cut short by a read error is not taken; a sign alone is no
     // number, and stays consumed.
-    if (!any || ferror_unlocked(in) != 0) {
+    if (!any || stream_error(in)) {
         return false;
     }
     // As the library converts it: through a long that saturates at

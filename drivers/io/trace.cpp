@@ -1,12 +1,12 @@
-#include "drivers/trace.h"
+#include "drivers/io/trace.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
-#include "drivers/chunk_scan.h"
-#include "drivers/stream_access.h"
-#include "drivers/text_item.h"
+#include "drivers/io/chunk_scan.h"
+#include "drivers/io/stream_access.h"
+#include "drivers/io/word.h"
 
 namespace {
 
@@ -57,8 +57,9 @@ constexpr std::size_t kLineCapacity = std::max(
     {kResultCapacity, kPrintCapacity, kPopCapacity, kSizeCapacity, kFixedCapacity});
 
 // A text in a field of fixed size, so that every text of a kind is copied
-// by the same move of constant size; what the move takes past the text
-// lies in the line's room and is overwritten or left unused.
+// by the same move of constant size, a few stores where a move of the
+// text's own length would be a call of memcpy; what the move takes past
+// the text lies in the line's room and is overwritten or left unused.
 template <std::size_t kField>
 struct FieldText {
     char text[kField];
@@ -116,7 +117,7 @@ const char* digit_pair(std::uint32_t number) {
 // line put into the buffer writes nothing out, so it cannot fail, and
 // nothing else writes to the stream until the final flush.
 void note_write_failure(TraceOutput* out) {
-    if (!out->failed && ferror_unlocked(out->stream) != 0) {
+    if (!out->failed && stream_error(out->stream)) {
         out->failed = true;
         out->error = errno;
     }
@@ -135,8 +136,72 @@ void line_finish(TraceOutput* out, const char* local, char* line, char* end) {
         stream_write_commit(out->stream, end);
         return;
     }
-    fwrite_unlocked(line, 1, static_cast<std::size_t>(end - line), out->stream);
+    stream_write(out->stream, line, static_cast<std::size_t>(end - line));
     note_write_failure(out);
+}
+
+// The digits of a magnitude from 100 on come from the top, without a
+// division: `scaled` is the magnitude over 10^(2 * pairs) in 32.32 fixed
+// point, where pairs is the count of digit pairs after the leading one or
+// two digits. When scaled lies in [m / 10^(2 * pairs), (m + 1) / 10^(2 *
+// pairs)) for the magnitude m, its integer part is the leading digits, and
+// each multiplication of the fraction by 100 brings the next pair into the
+// integer part exactly (the fraction has 32 bits, so the product fits).
+//
+// Each range of magnitudes gets scaled as (m * multiplier >> shift) +
+// correction, the multiplier being 2^(32 + shift) / 10^(2 * pairs) rounded
+// up. Rounding up keeps the product at or above the true quotient; the
+// shift's truncation may take it below, by less than one unit, unless the
+// excess of the rounding is a unit or more over the whole range, or a
+// correction of one unit restores it. put_int_scale_exact checks both ends
+// of that interval for a range [low, high) in exact integers.
+struct PutIntScale {
+    std::uint64_t multiplier;
+    unsigned shift;
+    std::uint64_t correction;
+    int pairs;
+};
+
+constexpr std::uint64_t power_of_ten(int exponent) {
+    std::uint64_t power = 1;
+    for (int step = 0; step < exponent; ++step) {
+        power *= 10U;
+    }
+    return power;
+}
+
+constexpr bool put_int_scale_exact(PutIntScale scale, std::uint64_t low, std::uint64_t high) {
+    const std::uint64_t divisor = power_of_ten(2 * scale.pairs);
+    const std::uint64_t unit = std::uint64_t{1} << (32U + scale.shift);
+    // The multiplier is the quotient unit / divisor rounded up; `excess` is
+    // how far above the quotient it lies, times divisor.
+    const bool rounded_up = scale.multiplier >= (unit + divisor - 1) / divisor &&
+                            (scale.multiplier - 1) * divisor < unit;
+    const std::uint64_t excess = scale.multiplier * divisor - unit;
+    // Lower end: without a shift nothing is truncated; with one, either a
+    // correction or an excess of at least a whole unit over the range.
+    const bool never_below = scale.shift == 0 || scale.correction >= 1 ||
+                             low * excess >= divisor << scale.shift;
+    // Upper end: the excess and the correction stay below 1 / divisor.
+    const bool below_next = ((high - 1) * excess >> scale.shift) + scale.correction * divisor <
+                            (std::uint64_t{1} << 32U);
+    const bool fits = high - 1 <= ~std::uint64_t{0} / scale.multiplier;
+    return rounded_up && never_below && below_next && fits;
+}
+
+constexpr PutIntScale kScaleBelow10000 = {42949673U, 0, 0, 1};
+constexpr PutIntScale kScaleBelow1000000 = {429497U, 0, 0, 2};
+constexpr PutIntScale kScaleBelow100000000 = {281474977U, 16, 0, 3};
+constexpr PutIntScale kScaleAbove = {1441151881U, 25, 1, 4};
+
+static_assert(put_int_scale_exact(kScaleBelow10000, 100, 10000), "3 and 4 digits");
+static_assert(put_int_scale_exact(kScaleBelow1000000, 10000, 1000000), "5 and 6 digits");
+static_assert(put_int_scale_exact(kScaleBelow100000000, 1000000, 100000000), "7 and 8 digits");
+static_assert(put_int_scale_exact(kScaleAbove, 100000000, (std::uint64_t{1} << 31U) + 1),
+              "9 and 10 digits, up to the magnitude of the most negative value");
+
+std::uint64_t put_int_scaled(PutIntScale scale, std::uint64_t magnitude) {
+    return ((magnitude * scale.multiplier) >> scale.shift) + scale.correction;
 }
 
 }  // namespace
@@ -156,29 +221,21 @@ char* trace_put_int(char* cursor, std::int32_t value) {
         std::memcpy(cursor, digit_pair(magnitude), 2);
         return cursor + 2;
     }
-    // Digits from the top, without a division: `scaled` is the magnitude
-    // over 10^(2 * pairs) in 32.32 fixed point, never below the true
-    // quotient and less than 10^-(2 * pairs) above it, so the integer part
-    // is the leading one or two digits and every multiplication of the
-    // fraction by 100 brings the next pair into it exactly. The constants
-    // are 2^32 / 10^2, 2^32 / 10^4, 2^48 / 10^6 and 2^57 / 10^8 rounded up;
-    // the last needs one more unit to stay above the quotient after its
-    // shift.
     const auto wide = static_cast<std::uint64_t>(magnitude);
     std::uint64_t scaled = 0;
     int pairs = 0;
     if (magnitude < 10000U) {
-        scaled = wide * 42949673U;
-        pairs = 1;
+        scaled = put_int_scaled(kScaleBelow10000, wide);
+        pairs = kScaleBelow10000.pairs;
     } else if (magnitude < 1000000U) {
-        scaled = wide * 429497U;
-        pairs = 2;
+        scaled = put_int_scaled(kScaleBelow1000000, wide);
+        pairs = kScaleBelow1000000.pairs;
     } else if (magnitude < 100000000U) {
-        scaled = (wide * 281474977U) >> 16U;
-        pairs = 3;
+        scaled = put_int_scaled(kScaleBelow100000000, wide);
+        pairs = kScaleBelow100000000.pairs;
     } else {
-        scaled = ((wide * 1441151881U) >> 25U) + 1U;
-        pairs = 4;
+        scaled = put_int_scaled(kScaleAbove, wide);
+        pairs = kScaleAbove.pairs;
     }
     constexpr std::uint64_t kFraction = 0xffffffffU;
     const auto lead = static_cast<std::uint32_t>(scaled >> 32U);
@@ -200,16 +257,17 @@ char* trace_put_int_item(char* cursor, const void* value) {
     return trace_put_int(cursor, *static_cast<const std::int32_t*>(value));
 }
 
-// A word's buffer always has TEXT_CAPACITY + 1 bytes, so any sixteen or
-// eight of them up to that size may be read, and the bytes copied past the
-// NUL stay inside the item's room, where the rest of the line overwrites
-// them. The common word, shorter than sixteen bytes, is copied by one move
-// and its end found by one scan; a longer one goes on eight bytes at a time.
+// A word's buffer always has TEXT_BUFFER_SIZE bytes, zeros after the NUL to
+// the end of its block (word.h), so any sixteen or eight bytes of it within
+// one block may be loaded, and the bytes copied past the NUL stay inside
+// the item's room, where the rest of the line overwrites them. The common
+// word, shorter than sixteen bytes, is copied by one move and its end found
+// by one scan; a longer one goes on eight bytes at a time.
 char* trace_put_quoted(char* cursor, const char* text) {
     *cursor++ = '\'';
     std::size_t length = 0;
 #if CHUNK_SCAN
-    static_assert(kChunkScanBytes <= TEXT_CAPACITY + 1U, "every word's buffer holds a scan");
+    static_assert(kChunkScanBytes == TEXT_ZERO_BLOCK, "the first scan reads the first block");
     std::memcpy(cursor, text, kChunkScanBytes);
     length = chunk_scan_nul(text);
     if (length < kChunkScanBytes) {
@@ -220,7 +278,8 @@ char* trace_put_quoted(char* cursor, const char* text) {
     bool ended = false;
 #if CHUNK_SCAN_WORDS
     constexpr std::size_t kChunk = sizeof(std::uint64_t);
-    while (!ended && length + kChunk <= TEXT_CAPACITY + 1U) {
+    static_assert(TEXT_ZERO_BLOCK % kChunk == 0, "no load crosses a block's end");
+    while (!ended && length + kChunk <= TEXT_BUFFER_SIZE) {
         const std::uint64_t chunk = chunk_load(text + length);
         std::memcpy(cursor + length, &chunk, kChunk);
         const std::uint64_t nul = chunk_nul_flags(chunk);
