@@ -6,7 +6,7 @@
 // item that the n adds took (chunk overhead included), as CSV on standard
 // output.
 //
-//   peer_bench [--sizes LIST] [--runs N] [--budget SECONDS] [--seed S]
+//   peer_bench [--sizes LIST] [--runs N] [--max-linear N] [--seed S]
 //              [--containers LIST] [--workloads LIST]
 //
 // Every run of every row is interleaved with the others (run 1 of every
@@ -16,9 +16,8 @@
 // that does not keep the order fails the benchmark.
 //
 // A sorted insert that walks a list costs O(n), so a whole row of them
-// O(n^2): a row stops before the size at which its first run predicts one
-// run to take over --budget seconds, whatever the container, and GQueue's
-// sorted inserts stop at n = 10,000 in any case.
+// O(n^2): the rows whose inserts walk (the table below says which) stop at
+// --max-linear items, 10,000 unless told otherwise.
 //
 // All containers rank the greater key ahead (nearer the head). Equal keys
 // pop newest first from the queues, GQueue and std::multiset (inserted at
@@ -39,6 +38,7 @@
 #include <memory>
 #include <queue>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -94,8 +94,7 @@ void peer_keys_reverse(std::int32_t* keys, std::int64_t count, std::uint64_t) {
     }
 }
 
-// Sixteen distinct keys in random order: every key has many equals, and a
-// new key goes in front of the first of its equals.
+// Sixteen distinct keys in random order: every key has many equals.
 constexpr std::uint64_t kTieKeys = 16;
 
 void peer_keys_ties(std::int32_t* keys, std::int64_t count, std::uint64_t seed) {
@@ -103,6 +102,13 @@ void peer_keys_ties(std::int32_t* keys, std::int64_t count, std::uint64_t seed) 
         keys[index] = static_cast<std::int32_t>(peer_next_random(&seed) % kTieKeys);
     }
 }
+
+// Workloads of the table below, by their place in it, as bits of a set.
+enum PeerWorkloadBit : unsigned {
+    kRandomBit = 1U << 0U,
+    kInOrderBit = 1U << 1U,
+    kTiesBit = 1U << 3U,
+};
 
 struct PeerWorkload {
     const char* name;
@@ -116,6 +122,10 @@ constexpr PeerWorkload peer_workloads[] = {
     {"push", peer_keys_random, true},
 };
 constexpr std::size_t kWorkloadCount = sizeof(peer_workloads) / sizeof(peer_workloads[0]);
+static_assert(std::string_view(peer_workloads[0].name) == "random" &&
+                  std::string_view(peer_workloads[1].name) == "in-order" &&
+                  std::string_view(peer_workloads[3].name) == "ties",
+              "the workload bits follow the table's order");
 
 // --- The containers -------------------------------------------------------
 // Each is a struct of static operations on an untyped handle; the templates
@@ -337,9 +347,9 @@ struct PeerContainer {
     const char* name;
     const char* items;       // what the container holds per item
     const char* comparison;  // how it compares two items
-    // Largest n of the ordered inserts, 0 for none: a list's sorted insert
-    // walks, O(n) per insert at any size, so it stops where it takes seconds.
-    std::int64_t max_insert_n;
+    // The workloads (bits, as kRandomBit) whose inserts walk the list from
+    // the head, O(n) each.
+    unsigned walks;
     void* (*create)();
     void (*destroy)(void* handle);
     PeerPhaseFn insert_all;
@@ -349,7 +359,7 @@ struct PeerContainer {
 
 template <typename Ops>
 constexpr PeerContainer peer_container(const char* name, const char* items, const char* comparison,
-                                       std::int64_t max_insert_n) noexcept {
+                                       unsigned walks) noexcept {
     PeerPhaseFn push_all = nullptr;
     if constexpr (Ops::can_push) {
         push_all = peer_push_all<Ops>;
@@ -357,7 +367,7 @@ constexpr PeerContainer peer_container(const char* name, const char* items, cons
     return {name,
             items,
             comparison,
-            max_insert_n,
+            walks,
             Ops::create,
             Ops::destroy,
             peer_insert_all<Ops>,
@@ -365,19 +375,29 @@ constexpr PeerContainer peer_container(const char* name, const char* items, cons
             peer_pop_all<Ops>};
 }
 
+// Major version 2 of both libraries places an ordered insert by a walk from
+// the head, O(n), but for an item that belongs behind the tail of a queue
+// known to be in order (O(1)) or in front of the head (the walk stops
+// there). GQueue always walks, and stops at the head as well.
+constexpr unsigned kLibraryWalks = ORDERED_QUEUE_VERSION_MAJOR == 2 && INT_QUEUE_VERSION_MAJOR == 2
+                                       ? kRandomBit | kTiesBit
+                                       : 0U;
+
 constexpr PeerContainer peer_containers[] = {
-    peer_container<OrderedQueueOps>("ordered_queue", "pointer to int", "CompareFn pointer", 0),
+    peer_container<OrderedQueueOps>("ordered_queue", "pointer to int", "CompareFn pointer",
+                                    kLibraryWalks),
     peer_container<FacadeOps>("ordered_queue::queue", "int made by new",
-                              "CompareFn pointer (trampoline)", 0),
-    peer_container<IntQueueOps>("int_queue", "int", "inline", 0),
+                              "CompareFn pointer (trampoline)", kLibraryWalks),
+    peer_container<IntQueueOps>("int_queue", "int", "inline", kLibraryWalks),
 #if QUEUE_BENCH_GLIB
-    peer_container<GQueueOps>("GQueue", "pointer to int", "GCompareDataFunc pointer", 10000),
+    peer_container<GQueueOps>("GQueue", "pointer to int", "GCompareDataFunc pointer",
+                              kRandomBit | kInOrderBit | kTiesBit),
     peer_container<GSequenceOps>("GSequence", "pointer to int",
-                                 "GCompareDataFunc pointer; equals pop oldest first", 0),
+                                 "GCompareDataFunc pointer; equals pop oldest first", 0U),
 #endif
-    peer_container<MultisetOps>("std::multiset", "int", "inlined std::greater", 0),
+    peer_container<MultisetOps>("std::multiset", "int", "inlined std::greater", 0U),
     peer_container<HeapOps>("std::priority_queue", "int",
-                            "inlined std::less; a heap: no order among equals", 0),
+                            "inlined std::less; a heap: no order among equals", 0U),
 };
 constexpr std::size_t kContainerCount = sizeof(peer_containers) / sizeof(peer_containers[0]);
 
@@ -440,7 +460,7 @@ struct PeerOptions {
     std::int64_t sizes[kMaxSizes];
     std::size_t size_count;
     int runs;
-    double budget;  // seconds a row's run may be predicted to take; 0: no limit
+    std::int64_t max_linear;  // the most items of a row whose inserts walk; 0: no cap
     std::uint64_t seed;
     bool container_on[kContainerCount];
     bool workload_on[kWorkloadCount];
@@ -448,12 +468,12 @@ struct PeerOptions {
 
 [[noreturn]] void peer_usage() {
     (void)std::fputs(
-        "usage: peer_bench [--sizes N,N,...] [--runs N] [--budget SECONDS] [--seed S]\n"
+        "usage: peer_bench [--sizes N,N,...] [--runs N] [--max-linear N] [--seed S]\n"
         "                  [--containers NAME,...] [--workloads NAME,...]\n"
         "  --sizes       item counts n (1000,10000,100000,1000000)\n"
         "  --runs        runs of every row, interleaved, the fastest kept (5)\n"
-        "  --budget      a row stops before the size at which one run of it is\n"
-        "                predicted to take longer than this (5 s); 0: no limit\n"
+        "  --max-linear  the most items of a row whose inserts walk a list, O(n)\n"
+        "                each (10000); 0: no cap\n"
         "  --seed        seed of the random keys (1)\n"
         "  --containers  a subset of the containers, by name\n"
         "  --workloads   a subset of random,in-order,reverse,ties,push\n",
@@ -510,7 +530,7 @@ PeerOptions peer_parse_options(int argc, char** argv) {
     std::copy(std::begin(default_sizes), std::end(default_sizes), options.sizes);
     options.size_count = 4;
     options.runs = 5;
-    options.budget = 5.0;
+    options.max_linear = 10000;
     options.seed = 1;
     std::fill(std::begin(options.container_on), std::end(options.container_on), true);
     std::fill(std::begin(options.workload_on), std::end(options.workload_on), true);
@@ -530,12 +550,8 @@ PeerOptions peer_parse_options(int argc, char** argv) {
             });
         } else if (std::strcmp(option, "--runs") == 0) {
             options.runs = static_cast<int>(std::min<std::int64_t>(peer_parse_count(value), 1000));
-        } else if (std::strcmp(option, "--budget") == 0) {
-            char* end = nullptr;
-            options.budget = std::strtod(value, &end);
-            if (end == value || *end != '\0' || !(options.budget >= 0)) {
-                peer_usage();
-            }
+        } else if (std::strcmp(option, "--max-linear") == 0) {
+            options.max_linear = std::strcmp(value, "0") == 0 ? 0 : peer_parse_count(value);
         } else if (std::strcmp(option, "--seed") == 0) {
             options.seed = static_cast<std::uint64_t>(peer_parse_count(value));
         } else if (std::strcmp(option, "--containers") == 0) {
@@ -554,64 +570,26 @@ PeerOptions peer_parse_options(int argc, char** argv) {
 
 // One container on one workload at one size, over all its runs.
 struct PeerRow {
-    bool planned;  // measured at this size (decided in the first run)
     int runs;
     double best_add;  // seconds, the fastest run
     double best_pop;
     std::int64_t heap_bytes;  // of the first run
-    double first_total;       // seconds of the first run, adds and pops
 };
 
 struct PeerTable {
     PeerRow rows[kContainerCount][kWorkloadCount][kMaxSizes];
 };
 
-// Whether a row runs at size index `size`: by the container's cap, then by
-// the time the first runs at the sizes below predict for it. A run's time
-// grows as n times the growth of the per-item time from the size before; with
-// only one size below, the per-item time is taken to grow with n, as a
-// linear walk's does.
-bool peer_row_fits(const PeerOptions& options, const PeerTable& table, std::size_t container,
-                   std::size_t workload, std::size_t size, const char** why) {
-    const std::int64_t count = options.sizes[size];
-    const std::int64_t cap = peer_containers[container].max_insert_n;
-    if (!peer_workloads[workload].push && cap > 0 && count > cap) {
-        *why = "its sorted insert walks the list";
-        return false;
-    }
-    if (size == 0 || options.budget <= 0) {
-        return true;
-    }
-    const PeerRow& below = table.rows[container][workload][size - 1];
-    if (!below.planned) {
-        *why = "a smaller size was left out";
-        return false;
-    }
-    const double scale = static_cast<double>(count) / static_cast<double>(options.sizes[size - 1]);
-    double growth = scale;
-    if (size >= 2 && table.rows[container][workload][size - 2].planned) {
-        const PeerRow& lower = table.rows[container][workload][size - 2];
-        const double per_item_below = below.first_total /
-                                      static_cast<double>(options.sizes[size - 1]);
-        const double per_item_lower = lower.first_total /
-                                      static_cast<double>(options.sizes[size - 2]);
-        growth = std::max(1.0, per_item_below / per_item_lower);
-    }
-    if (below.first_total * scale * growth > options.budget) {
-        *why = "predicted over the budget (--budget)";
-        return false;
-    }
-    return true;
-}
-
 bool peer_same_values(const std::int32_t* got, const std::int32_t* expected, std::int64_t count) {
     return std::equal(got, got + count, expected);
 }
 
-void peer_note(const PeerContainer& container, const PeerWorkload& workload, std::int64_t count,
-               const char* why) {
-    (void)std::fprintf(stderr, "peer_bench: %s, %s: left out from n = %lld on (%s)\n",
-                       container.name, workload.name, static_cast<long long>(count), why);
+// Whether the row is left out: its inserts walk the list and n is over the
+// cap.
+bool peer_row_capped(const PeerOptions& options, const PeerContainer& container,
+                     std::size_t workload, std::int64_t count) {
+    const bool walks = (container.walks & (1U << workload)) != 0;
+    return walks && options.max_linear > 0 && count > options.max_linear;
 }
 
 void peer_keep(PeerRow* row, const PeerRun& run) {
@@ -619,11 +597,27 @@ void peer_keep(PeerRow* row, const PeerRun& run) {
         row->best_add = run.add_seconds;
         row->best_pop = run.pop_seconds;
         row->heap_bytes = run.heap_bytes;
-        row->first_total = run.add_seconds + run.pop_seconds;
     }
     row->best_add = std::min(row->best_add, run.add_seconds);
     row->best_pop = std::min(row->best_pop, run.pop_seconds);
     ++row->runs;
+}
+
+// Names the rows that the cap leaves out at the largest size, on stderr.
+void peer_note_caps(const PeerOptions& options) {
+    const std::int64_t largest = options.sizes[options.size_count - 1];
+    for (std::size_t index = 0; index < kContainerCount; ++index) {
+        for (std::size_t workload = 0; workload < kWorkloadCount; ++workload) {
+            if (options.container_on[index] && options.workload_on[workload] &&
+                peer_row_capped(options, peer_containers[index], workload, largest)) {
+                (void)std::fprintf(stderr,
+                                   "peer_bench: %s, %s: each insert walks the list, so only up "
+                                   "to n = %lld (--max-linear)\n",
+                                   peer_containers[index].name, peer_workloads[workload].name,
+                                   static_cast<long long>(options.max_linear));
+            }
+        }
+    }
 }
 
 // The keys of one workload at one size, and the order they must pop in.
@@ -645,7 +639,7 @@ void peer_make_keys(PeerKeys* keys, const PeerWorkload& workload, std::int64_t c
     }
 }
 
-// Every planned row of one workload at one size, once each, the containers
+// Every row of one workload at one size, once each, the containers
 // in an order that turns with the run, so that none always follows the same.
 void peer_run_workload(const PeerOptions& options, PeerTable* table, int run, std::size_t size,
                        std::size_t workload, PeerKeys* keys) {
@@ -654,18 +648,8 @@ void peer_run_workload(const PeerOptions& options, PeerTable* table, int run, st
     for (std::size_t turn = 0; turn < kContainerCount; ++turn) {
         const std::size_t index = (turn + static_cast<std::size_t>(run)) % kContainerCount;
         const PeerContainer& container = peer_containers[index];
-        if (!options.container_on[index] || (shape.push && container.push_all == nullptr)) {
-            continue;
-        }
-        PeerRow* row = &table->rows[index][workload][size];
-        if (run == 0) {
-            const char* why = "";
-            row->planned = peer_row_fits(options, *table, index, workload, size, &why);
-            if (!row->planned && (size == 0 || table->rows[index][workload][size - 1].planned)) {
-                peer_note(container, shape, count, why);
-            }
-        }
-        if (!row->planned) {
+        if (!options.container_on[index] || (shape.push && container.push_all == nullptr) ||
+            peer_row_capped(options, container, workload, count)) {
             continue;
         }
         const PeerRun result = peer_run_once(container, shape.push, keys->cells.data(),
@@ -676,7 +660,7 @@ void peer_run_workload(const PeerOptions& options, PeerTable* table, int run, st
                                container.name, shape.name, static_cast<long long>(count));
             std::exit(1);
         }
-        peer_keep(row, result);
+        peer_keep(&table->rows[index][workload][size], result);
     }
 }
 
@@ -720,6 +704,7 @@ int main(int argc, char** argv) {
     }
 #endif
     const PeerOptions options = peer_parse_options(argc, argv);
+    peer_note_caps(options);
     auto table = std::make_unique<PeerTable>();
     PeerKeys keys;
     for (int run = 0; run < options.runs; ++run) {

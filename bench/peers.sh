@@ -7,8 +7,8 @@
 #     --pin CPU       run on that one CPU (taskset)
 #     --runs N        runs of every row, interleaved, the fastest kept (5)
 #     --sizes LIST    item counts (1000,10000,100000,1000000)
-#     --budget S      leave a row out from the size at which one run of it is
-#                     predicted to take over S seconds (5); 0: no limit
+#     --max-linear N  the most items of a row whose inserts walk a list, O(n)
+#                     each (10000); 0: no cap
 #     --containers L  --workloads L   subsets, by name (peer_bench's usage)
 #     --quick         tiny sizes and one run, to show that all of it works
 #     --csv DIR       where peers.csv goes (BUILD_DIR/bench-results)
@@ -38,7 +38,7 @@ pin=""
 while (($#)); do
     case $1 in
         --pin) pin=${2:?}; shift 2 ;;
-        --runs | --sizes | --budget | --containers | --workloads) args+=("$1" "${2:?}"); shift 2 ;;
+        --runs | --sizes | --max-linear | --containers | --workloads) args+=("$1" "${2:?}"); shift 2 ;;
         --quick) args+=(--sizes 100,1000 --runs 1); shift ;;
         --csv) csv=${2:?}; shift 2 ;;
         *) usage ;;
