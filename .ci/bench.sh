@@ -9,9 +9,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The bench preset: Release, warnings as errors, no tests; its test preset
-# runs the micro-benchmarks for about a millisecond each and the programs
-# against the floor on tiny scripts.
+# The bench preset: Release, warnings as errors, no tests, GLib's containers
+# among the peers; its test preset runs the micro-benchmarks for about a
+# millisecond each, the programs against the floor on tiny scripts and the
+# peer comparison at tiny sizes.
 build="build-bench"
 cmake --preset bench
 cmake --build --preset bench -j "$(nproc)"
@@ -28,7 +29,8 @@ bench/run.sh "$build" --callgrind --check-baseline --annotate 3
 echo "-- wall time against the floor, the mix pinned to one CPU"
 bench/run.sh "$build" --mixes mix --places tmpfs --pin 0 --csv "$build/bench-results-pinned"
 
-# The charts of the smoke run's CSV (ctest's bench.programs), into the build
-# tree: they show that the plot script works, not figures to keep.
+# The charts of the smoke runs' CSV (ctest's bench.programs and
+# bench.peers), into the build tree: they show that the plot script works,
+# not figures to keep.
 echo "-- charts of the tiny run"
 /usr/bin/python3 bench/plot.py "$build/bench-results" "$build/bench-charts" "tiny smoke run"

@@ -1,15 +1,19 @@
 #!/usr/bin/env python3
-"""Draws the two charts of bench/run.sh's CSV files into a folder:
+"""Draws the charts of the benchmarks' CSV files into a folder:
 
     bench/plot.py CSV_DIR OUT_DIR [NOTE]
 
 - wall_time.png: each program's median wall time on the mix against the
-  floor's, for every place the transcripts went to (timing.csv);
+  floor's, for every place the transcripts went to (timing.csv, run.sh);
 - depth.png: the time per queued item of N pushes followed by one command,
-  against N, for every command and program (depth.csv).
+  against N, for every command and program (depth.csv, run.sh);
+- peers.png: nanoseconds per operation against n, log-log, one line per
+  container, for every workload, and the heap bytes per item (peers.csv,
+  peers.sh).
 
-NOTE (the command and the machine, say) is printed under each chart. Needs
-matplotlib (Debian: python3-matplotlib).
+Each chart is drawn when its CSV file is in CSV_DIR; none there is an
+error. NOTE (the command and the machine, say) is printed under each chart.
+Needs matplotlib (Debian: python3-matplotlib).
 """
 
 import csv
@@ -21,6 +25,7 @@ import matplotlib
 
 matplotlib.use("Agg")
 import matplotlib.pyplot as plt  # noqa: E402
+import matplotlib.ticker  # noqa: E402
 
 
 def read_rows(path):
@@ -87,6 +92,71 @@ def depth_chart(rows, out, note):
     figure.savefig(out, dpi=110)
 
 
+# The panels of peers.png: (title, column, workloads drawn solid and then
+# dashed), ns per operation on log-log axes, bytes per item on a linear one.
+PEER_PANELS = (
+    ("insert, random keys", "add_ns", ("random",)),
+    ("insert, in rank order (at the tail)", "add_ns", ("in-order",)),
+    ("insert, reverse order (at the head)", "add_ns", ("reverse",)),
+    ("insert, 16 distinct keys (ties)", "add_ns", ("ties",)),
+    ("push (append)", "add_ns", ("push",)),
+    ("pop, after the random inserts", "pop_ns", ("random",)),
+    ("pop, after the pushes", "pop_ns", ("push",)),
+    ("bytes per item: inserted in order; pushed, dashed", "bytes_per_item",
+     ("in-order", "push")),
+)
+
+
+def peers_chart(rows, out, note):
+    if not rows:
+        sys.exit("plot.py: peers.csv has no rows")
+    containers = list(dict.fromkeys(row["container"] for row in rows))
+    figure, grid = plt.subplots(2, 4, figsize=(18, 8.5), squeeze=False)
+    plain = matplotlib.ticker.FuncFormatter(lambda value, _: "%g" % value)
+    # Minor ticks labelled at 2, 3 and 5 only, and only on an axis of less than
+    # two decades, where the major ticks alone would be too few to read.
+    some = matplotlib.ticker.FuncFormatter(
+        lambda value, _: "%g" % value if ("%.0e" % value)[0] in "235" else "")
+    for axes, (title, column, workloads) in zip(grid.flat, PEER_PANELS):
+        for number, container in enumerate(containers):
+            for workload, style in zip(workloads, ("-", "--")):
+                points = sorted((int(row["n"]), float(row[column])) for row in rows
+                                if row["container"] == container and row["workload"] == workload
+                                and row[column] != "")
+                if points:
+                    axes.plot([n for n, _ in points], [value for _, value in points],
+                              marker="os^vD<>p"[number % 8], color="C%d" % number,
+                              linestyle=style, label=container if style == "-" else None)
+        axes.set_xscale("log")
+        if column != "bytes_per_item":
+            axes.set_yscale("log")
+            axes.yaxis.set_major_formatter(plain)
+            low, high = axes.get_ylim()
+            axes.yaxis.set_minor_formatter(some if high < 100 * low else
+                                           matplotlib.ticker.NullFormatter())
+            axes.tick_params(axis="y", which="minor", labelsize=7)
+            axes.set_ylabel("ns per operation")
+        else:
+            axes.set_ylim(bottom=0)
+            axes.set_ylabel("bytes per item")
+        axes.set_title(title, fontsize=10)
+        axes.set_xlabel("items n")
+        axes.grid(True, which="both", alpha=0.3)
+    handles, labels = grid[0][0].get_legend_handles_labels()
+    figure.legend(handles, labels, loc="upper center", ncol=len(containers), fontsize=9)
+    figure.text(0.01, 0.01, note, fontsize=7)
+    figure.tight_layout(rect=(0, 0.05, 1, 0.95))
+    figure.savefig(out, dpi=90)
+
+
+# Each chart: the CSV file it reads, the function that draws it, its file.
+CHARTS = (
+    ("timing.csv", wall_time_chart, "wall_time.png"),
+    ("depth.csv", depth_chart, "depth.png"),
+    ("peers.csv", peers_chart, "peers.png"),
+)
+
+
 def main():
     if len(sys.argv) not in (3, 4):
         sys.exit("usage: plot.py CSV_DIR OUT_DIR [NOTE]")
@@ -94,9 +164,14 @@ def main():
     target = pathlib.Path(sys.argv[2])
     note = textwrap.fill(sys.argv[3], 130) if len(sys.argv) == 4 else ""
     target.mkdir(parents=True, exist_ok=True)
-    wall_time_chart(read_rows(source / "timing.csv"), target / "wall_time.png", note)
-    depth_chart(read_rows(source / "depth.csv"), target / "depth.png", note)
-    print("plot.py: %s and %s" % (target / "wall_time.png", target / "depth.png"))
+    drawn = []
+    for csv_name, chart, png_name in CHARTS:
+        if (source / csv_name).is_file():
+            chart(read_rows(source / csv_name), target / png_name, note)
+            drawn.append(str(target / png_name))
+    if not drawn:
+        sys.exit("plot.py: none of %s in %s" % (", ".join(name for name, _, _ in CHARTS), source))
+    print("plot.py: " + ", ".join(drawn))
 
 
 if __name__ == "__main__":
