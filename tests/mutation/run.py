@@ -51,6 +51,9 @@ TEST_ENV = {
 def run(command, cwd, env=None):
     """Runs a command quietly; True when it succeeded."""
     full_env = dict(os.environ, **(env or {}))
+    # CI in the environment would make warnings errors whatever the cache
+    # says, and a mutant that leaves a variable unused would then not build.
+    full_env.pop("CI", None)
     result = subprocess.run(command, cwd=cwd, env=full_env, stdout=subprocess.DEVNULL,
                             stderr=subprocess.DEVNULL, check=False)
     return result.returncode == 0
