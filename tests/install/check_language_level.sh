@@ -53,7 +53,7 @@ for compiler in "$@"; do
         elif [[ $outcome == stops ]] && ((status == 0)); then
             echo "FAILED: $what: the facade compiled"
             failed=1
-        elif [[ $outcome == stops ]] && ! grep -m1 'error:' "$build/build.log" | grep -q "$message"; then
+        elif [[ $outcome == stops && $(grep -m1 'error:' "$build/build.log") != *"$message"* ]]; then
             cat "$build/build.log"
             echo "FAILED: $what: the first error is not the header's message"
             failed=1

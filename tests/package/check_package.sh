@@ -71,11 +71,15 @@ for package in "${!deb_of[@]}"; do
     awk 'length > 80 { long = 1 } END { exit long }' <<<"$description" ||
         fail "$package: a Description line is longer than 80 columns"
 done
-# What the descriptions say they hold.
-dpkg-deb --field "${deb_of[$dev_package]}" Description | grep -q "development files" ||
+# What the descriptions say they hold. Each field is read whole before it
+# is searched: a grep -q that stops at the first match would leave the writer
+# of a pipe to die of SIGPIPE, which pipefail reports as a failure.
+description=$(dpkg-deb --field "${deb_of[$dev_package]}" Description)
+grep -q "development files" <<<"$description" ||
     fail "$dev_package: the Description does not say it holds the development files"
 for package in "${runtime_packages[@]}"; do
-    dpkg-deb --field "${deb_of[$package]}" Description | grep -q "^Shared library" ||
+    description=$(dpkg-deb --field "${deb_of[$package]}" Description)
+    grep -q "^Shared library" <<<"$description" ||
         fail "$package: the Description does not say it is a shared library"
 done
 
