@@ -105,6 +105,16 @@ depends=$(dpkg-deb --field "${deb_of[$dev_package]}" Depends)
 [[ $depends == "$expected_depends" ]] ||
     fail "$dev_package: Depends is '$depends', not '$expected_depends'"
 
+# No package runs a maintainer script: a shared library's package calls
+# ldconfig through its trigger alone.
+for package in "${!deb_of[@]}"; do
+    control=$work/control-$package
+    dpkg-deb --control "${deb_of[$package]}" "$control"
+    for script in preinst postinst prerm postrm; do
+        [[ ! -e $control/$script ]] || fail "$package: has a $script: $(cat "$control/$script")"
+    done
+done
+
 # Each shared library's package: named after the SONAME of the library it
 # holds, as Debian derives the name, with a shlibs file for the programs
 # built against it and the ldconfig trigger.
@@ -112,7 +122,6 @@ for component in "${!package_of[@]}"; do
     [[ $component == programs || $component == dev ]] && continue
     package=${package_of[$component]}
     control=$work/control-$package
-    dpkg-deb --control "${deb_of[$package]}" "$control"
     dpkg-deb -x "${deb_of[$package]}" "$work/soname-$package"
     library=$work/soname-$package/usr/$libdir/lib$component.so.$version
     soname=$(readelf -d "$library" 2>/dev/null | sed -n 's/.*(SONAME).*\[\(.*\)\]$/\1/p')
