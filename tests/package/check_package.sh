@@ -4,12 +4,12 @@
 # together with dpkg-deb into a scratch root, they hold what an install of the
 # build tree holds, each file in the package it belongs to, and so does the
 # .tar.gz; the binaries are stripped; the unpacked programs run on the
-# examples.
-#   check_package.sh PACKAGE_DIR BUILD_DIR LIBDIR VERSION LICENSE EXAMPLES_DIR
+# examples; each Debian changelog holds every release of CHANGELOG.md.
+#   check_package.sh PACKAGE_DIR BUILD_DIR LIBDIR VERSION LICENSE EXAMPLES_DIR CHANGELOG
 # The build's queue_packages.txt names the .debs, one "<component> <package>"
 # a line: programs, dev, and in a shared build one per library.
 set -euo pipefail
-packages=$1 build=$2 libdir=$3 version=$4 license=$5 examples=$6
+packages=$1 build=$2 libdir=$3 version=$4 license=$5 examples=$6 changelog=$7
 major=${version%%.*}
 
 work=$(mktemp -d)
@@ -241,6 +241,21 @@ for package in "${!deb_of[@]}"; do
         fail "share/doc/$package/copyright does not hold the licence's copyright line"
     diff -q <(tail -n +3 "$license") <(tail -n "$(($(wc -l <"$license") - 2))" "$copyright") >/dev/null ||
         fail "share/doc/$package/copyright does not end with the licence text"
+done
+
+# Each package's changelog: an entry per release of CHANGELOG.md, newest
+# first, the newest the packaged version, as dpkg-parsechangelog reads it.
+releases=$(sed -nE 's/^## ([0-9]+\.[0-9]+\.[0-9]+) \([0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9:]{5} UTC)?\)$/\1/p' "$changelog")
+for package in "${!deb_of[@]}"; do
+    debian_changelog=$usr/share/doc/$package/changelog.gz
+    [[ -f $debian_changelog ]] || continue
+    gzip -dc "$debian_changelog" >"$work/changelog-$package"
+    entries=$(dpkg-parsechangelog -l "$work/changelog-$package" --all --format rfc822)
+    sources=$(sed -n 's/^Source: //p' <<<"$entries" | sort -u)
+    versions=$(sed -n 's/^Version: //p' <<<"$entries")
+    [[ $sources == "$package" ]] || fail "$package: changelog entries of '$sources'"
+    [[ $versions == "$releases" && ${versions%%$'\n'*} == "$version" ]] ||
+        fail "$package: changelog versions '${versions//$'\n'/ }', not CHANGELOG.md's '${releases//$'\n'/ }' from $version"
 done
 
 # The same files as an install of the build tree, but for Debian's
