@@ -8,9 +8,10 @@
 #
 # The .debs alone, one staged tree per install component: each is laid out
 # as Debian's policy asks, with the licence as usr/share/doc/<package>/copyright
-# beside a compressed changelog; the manual pages compressed; and each alias
-# page (".so man3/<page>") a symbolic link to the compressed page. The other
-# generators pack the tree as installed.
+# beside a compressed changelog made from CHANGELOG.md (debian_changelog.awk);
+# the manual pages compressed; and each alias page (".so man3/<page>") a
+# symbolic link to the compressed page. The other generators pack the tree
+# as installed.
 set(staged "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
 
 file(GLOB_RECURSE archives "${staged}/*.a")
@@ -30,9 +31,10 @@ set(docdir "${CPACK_QUEUE_DOCDIR}")
 if(NOT IS_ABSOLUTE "${docdir}")
   set(docdir "${CPACK_PACKAGING_INSTALL_PREFIX}/${docdir}")
 endif()
-# One entry for the packaged version; its date follows SOURCE_DATE_EPOCH
-# when that is set, for reproducible packages.
-string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+find_program(awk NAMES awk mawk gawk)
+if(NOT awk)
+  message(FATAL_ERROR "deb_layout: no awk, which writes the Debian changelog")
+endif()
 
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   string(TOUPPER "${component}" upper)
@@ -55,10 +57,17 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   file(MAKE_DIRECTORY "${debian_docdir}")
   file(WRITE "${debian_docdir}/copyright"
        "${CPACK_PACKAGE_NAME}, packaged as ${package}.\n\n${licence}")
-  file(WRITE "${debian_docdir}/changelog"
-       "${package} (${CPACK_PACKAGE_VERSION}) unstable; urgency=medium\n\n"
-       "  * Release ${CPACK_PACKAGE_VERSION}.\n\n"
-       " -- ${CPACK_DEBIAN_PACKAGE_MAINTAINER}  ${date}\n")
+  # Every release's entry, dated as CHANGELOG.md dates it, so that the
+  # package is the same whenever it is made.
+  execute_process(COMMAND "${awk}" -v "package=${package}" -v "version=${CPACK_PACKAGE_VERSION}"
+                          -v "maintainer=${CPACK_DEBIAN_PACKAGE_MAINTAINER}"
+                          -f "${CPACK_QUEUE_SOURCE_DIR}/cmake/debian_changelog.awk"
+                          "${CPACK_QUEUE_SOURCE_DIR}/CHANGELOG.md"
+                  OUTPUT_FILE "${debian_docdir}/changelog" RESULT_VARIABLE status
+                  ERROR_VARIABLE error)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "deb_layout: the Debian changelog of ${package} (${status}): ${error}")
+  endif()
   execute_process(COMMAND gzip -9nf "${debian_docdir}/changelog" RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "deb_layout: gzip failed (${status})")

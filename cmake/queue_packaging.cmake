@@ -11,7 +11,12 @@
 #                           named after its SONAME (N is the SOVERSION)
 # The .debs follow Debian's layout, which deb_layout.cmake makes while CPack
 # stages the files: the licence as /usr/share/doc/<package>/copyright beside
-# a changelog, compressed manual pages, aliases as links, binaries stripped.
+# a changelog, compressed manual pages, aliases as links, binaries stripped;
+# deb_repack.cmake then leaves the ldconfig trigger as the packages' only
+# call of ldconfig. For a distribution, configure with
+# -DCMAKE_INSTALL_PREFIX=/usr: GNUInstallDirs then puts the libraries, the
+# .pc files and the CMake package in the multiarch folder
+# (lib/<multiarch tuple>/), where Debian wants them.
 set(QUEUE_PACKAGE_MAINTAINER "the ordered_queue authors <maintainers@ordered-queue.example>"
     CACHE STRING "Maintainer field of the .deb: name <address>")
 
@@ -80,7 +85,8 @@ if(BUILD_SHARED_LIBS)
       "Shared library ${library}, version ${soversion}\n"
       "${queue_runtime_text_${library}}\n" "${queue_licence_line}")
     # The ldconfig trigger, which Debian asks of a package that installs a
-    # shared library; CPack's postinst and postrm call ldconfig besides.
+    # shared library (deb_repack.cmake takes out the postinst and postrm
+    # that CPack adds to call ldconfig itself).
     set(CPACK_DEBIAN_${component}_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/deb/triggers)
     list(APPEND CPACK_COMPONENTS_ALL ${library})
     string(APPEND queue_package_lines "${library} ${package}\n")
@@ -105,7 +111,9 @@ set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 # Each package's description brings its own summary line.
 set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_CURRENT_LIST_DIR}/deb_options.cmake)
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_layout.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/deb_repack.cmake)
 set(CPACK_QUEUE_DOCDIR ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_QUEUE_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_QUEUE_STRIP ${CMAKE_STRIP})
 include(CPack)
 

@@ -33,11 +33,12 @@ read_programs() {
     mapfile -t programs <"$1"
 }
 
-# add_seed TARGET ORIGIN FILE
+# add_seed TARGET ORIGIN FILE; a longer file is only counted in left_out.
+left_out=0
 add_seed() {
     local hash
     if (($(wc -c <"$3") > max_bytes)); then
-        echo "left out $3: longer than $max_bytes bytes"
+        left_out=$((left_out + 1))
         return
     fi
     hash=$(sha1sum <"$3" | cut -c1-16)
@@ -79,6 +80,9 @@ write_e2e() {
             fi
         done
     done
+    if ((left_out)); then
+        echo "fuzz seeds: $left_out scripts longer than $max_bytes bytes left out"
+    fi
 }
 
 # write_originals OUT_DIR

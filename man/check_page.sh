@@ -1,12 +1,13 @@
 #!/bin/bash
 # Lints one manual page and checks that man(1) renders it.
-#   check_page.sh PAGE
+#   check_page.sh PAGE VERSION
 # The lint is mandoc -Tlint at warning level, or groff's warnings where
 # mandoc is missing; any message fails. The rendering must be non-empty,
-# show the NAME section, and leave nothing on standard error. Exits 77
-# (skipped) where neither formatter is installed.
+# show the NAME section, end with a footer that names the project at
+# VERSION, and leave nothing on standard error. Exits 77 (skipped) where
+# neither formatter is installed.
 set -euo pipefail
-page=$1
+page=$1 version=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -44,6 +45,11 @@ fi
 if ! grep -q '^NAME' "$work/page"; then
     echo "the rendered page has no NAME section:"
     head -20 "$work/page"
+    exit 1
+fi
+footer=$(grep . "$work/page" | tail -n 1)
+if [[ $footer != "ordered_queue $version "* ]]; then
+    echo "the rendered page's footer is '$footer', not 'ordered_queue $version ...'"
     exit 1
 fi
 echo "$(basename "$page"): lint clean ($(basename "${linter[0]}")), $(wc -l <"$work/page") lines rendered"

@@ -47,7 +47,13 @@
 //   failure or emptiness.
 // - Const iteration runs head to tail in one pass (range-for); as with the C
 //   cursor, nothing may change the queue while an iteration is under way.
-#ifndef ORDERED_QUEUE_HPP
+
+// Below C++17 the facade would fail deep inside its templates: one message
+// says what it needs instead, and the rest of the header is left out. C and
+// earlier C++ use queue/ordered_queue.h.
+#if !defined(__cplusplus) || __cplusplus < 201703L
+#error "queue/ordered_queue.hpp needs C++17 or later (-std=c++17); C and C++14 use ordered_queue.h"
+#elif !defined(ORDERED_QUEUE_HPP)
 #define ORDERED_QUEUE_HPP
 
 #include <cstddef>

@@ -35,14 +35,15 @@ fail() {
 }
 for library in ordered_queue int_queue; do
     node=$(tr '[:lower:]' '[:upper:]' <<<"$library")_$major
-    shared=$(find "$work/build" -name "lib$library.so.$version" | head -n 1)
-    archive=$(find "$work/build" -name "lib$library.a" | head -n 1)
+    shared=$(find "$work/build" -name "lib$library.so.$version" -print -quit)
+    archive=$(find "$work/build" -name "lib$library.a" -print -quit)
     [[ -n $shared && -n $archive ]] || { fail "$library: no lib$library.so.$version or .a built"; continue; }
     wanted=$(documented "$library")
 
     soname=$(readelf -d "$shared" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
     [[ $soname == "lib$library.so.$major" ]] || fail "$library: SONAME '$soname'"
-    if ! readelf -V "$shared" | sed -n '/\.gnu\.version_d/,/^$/p' | grep -q "Name: $node\$"; then
+    definitions=$(readelf -V "$shared" | sed -n '/\.gnu\.version_d/,/^$/p')
+    if ! grep -q "Name: $node\$" <<<"$definitions"; then
         readelf -V "$shared"
         fail "$library: readelf -V shows no version node $node"
     fi

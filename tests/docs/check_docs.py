@@ -22,8 +22,16 @@
       Markdown, a manual page or C++ source (its string literals and the
       quoted formats of its comments).
 
-Either fails when it finds nothing to check, so that a document whose
-transcripts or lines have moved out of reach cannot pass unnoticed.
+  check_docs.py walkthrough BUILD_DIR SOURCE_DIR DOCUMENT SKIP_REASON SECTION...
+      Follows the named sections of a Markdown DOCUMENT as a reader would,
+      in one scratch folder laid out as for the transcripts that is also
+      HOME: a block right below a line "`path`:" is written to that file, a
+      block of sh commands is run and must succeed, and a console block is
+      checked as a transcript. With a SKIP_REASON other than "" it says why
+      nothing is run and exits 77 (skipped).
+
+Each fails when it finds nothing to check, so that a document whose
+transcripts, lines or steps have moved out of reach cannot pass unnoticed.
 """
 import difflib
 import os
@@ -137,48 +145,146 @@ def run_on_pty(command, folder, environment):
     return shown.replace(b"\r\n", b"\n").decode("utf-8", "replace")
 
 
+def scratch_folder(folder, build_dir, source_dir):
+    """Lays out a scratch folder as the documents' commands expect it: build/
+    is BUILD_DIR and examples/ the shipped examples; gives the environment to
+    run them in, with the programs on PATH."""
+    os.symlink(os.path.abspath(build_dir), os.path.join(folder, "build"))
+    os.symlink(os.path.join(os.path.abspath(source_dir), "examples"),
+               os.path.join(folder, "examples"))
+    environment = dict(os.environ)
+    environment["PATH"] = os.path.join(os.path.abspath(build_dir), "drivers") + ":" + \
+        environment.get("PATH", "")
+    return environment
+
+
+def check_commands(block, folder, environment, document):
+    """Runs the commands of one transcript block; (failures, commands run)."""
+    failures, checked = [], 0
+    for command, shown, status in commands_of(block):
+        checked += 1
+        run = subprocess.run(["bash", "-c", command], cwd=folder, env=environment,
+                             stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        merged = "2>&1" in command  # the command sends both streams to one
+        out = "".join(line + "\n" for line in shown
+                      if merged or not line.startswith("ERROR: "))
+        err = "".join(line + "\n" for line in shown
+                      if not merged and line.startswith("ERROR: "))
+        both = "".join(line + "\n" for line in shown)
+        problems = []
+        if run.stdout.decode("utf-8", "replace") != out:
+            problems.append(("standard output", out, run.stdout.decode("utf-8", "replace")))
+        if run.stderr.decode("utf-8", "replace") != err:
+            problems.append(("standard error", err, run.stderr.decode("utf-8", "replace")))
+        expected_status = 0 if status is None else status
+        if run.returncode != expected_status:
+            problems.append(("status", f"{expected_status}\n", f"{run.returncode}\n"))
+        if not problems:
+            terminal = run_on_pty(command, folder, environment)
+            if terminal != both:
+                problems.append(("terminal (both streams)", both, terminal))
+        for what, expected, actual in problems:
+            diff = difflib.unified_diff(expected.splitlines(), actual.splitlines(),
+                                        "shown in the document", "written by the run",
+                                        lineterm="")
+            failures.append(f"{document}: $ {command}\n  {what} differs:\n"
+                            + "".join("    " + line + "\n" for line in diff))
+    return failures, checked
+
+
 def check_transcripts(build_dir, source_dir, document):
     with open(document, encoding="utf-8") as source:
         text = source.read()
     blocks = man_blocks(text) if re.search(r"\.\d$", document) else markdown_blocks(text)
     failures, checked = [], 0
     with tempfile.TemporaryDirectory() as folder:
-        os.symlink(os.path.abspath(build_dir), os.path.join(folder, "build"))
-        os.symlink(os.path.join(os.path.abspath(source_dir), "examples"),
-                   os.path.join(folder, "examples"))
-        environment = dict(os.environ)
-        environment["PATH"] = os.path.join(os.path.abspath(build_dir), "drivers") + ":" + \
-            environment.get("PATH", "")
+        environment = scratch_folder(folder, build_dir, source_dir)
         for block in blocks:
-            for command, shown, status in commands_of(block):
-                checked += 1
-                run = subprocess.run(["bash", "-c", command], cwd=folder, env=environment,
-                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
-                merged = "2>&1" in command  # the command sends both streams to one
-                out = "".join(line + "\n" for line in shown
-                              if merged or not line.startswith("ERROR: "))
-                err = "".join(line + "\n" for line in shown
-                              if not merged and line.startswith("ERROR: "))
-                both = "".join(line + "\n" for line in shown)
-                problems = []
-                if run.stdout.decode("utf-8", "replace") != out:
-                    problems.append(("standard output", out, run.stdout.decode("utf-8", "replace")))
-                if run.stderr.decode("utf-8", "replace") != err:
-                    problems.append(("standard error", err, run.stderr.decode("utf-8", "replace")))
-                expected_status = 0 if status is None else status
-                if run.returncode != expected_status:
-                    problems.append(("status", f"{expected_status}\n", f"{run.returncode}\n"))
-                if not problems:
-                    terminal = run_on_pty(command, folder, environment)
-                    if terminal != both:
-                        problems.append(("terminal (both streams)", both, terminal))
-                for what, expected, actual in problems:
-                    diff = difflib.unified_diff(expected.splitlines(), actual.splitlines(),
-                                                "shown in the document", "written by the run",
-                                                lineterm="")
-                    failures.append(f"{document}: $ {command}\n  {what} differs:\n"
-                                    + "".join("    " + line + "\n" for line in diff))
+            block_failures, block_checked = check_commands(block, folder, environment, document)
+            failures.extend(block_failures)
+            checked += block_checked
     return report(failures, checked, "transcript commands", document)
+
+
+# Walkthroughs.
+def markdown_steps(text, sections):
+    """The steps of the named sections of a Markdown text, in order: ("file",
+    path, lines) for a fenced block right below a line "`path`:", ("run",
+    lines) for a block of sh commands and ("transcript", lines) for a console
+    block; and the names of the sections found. A section runs from its
+    heading to the next heading of its level or above; only blocks that start
+    at the left margin count."""
+    steps, found, inside, level, label = [], set(), False, 0, None
+    lines = text.split("\n")
+    index = 0
+    while index < len(lines):
+        line = lines[index]
+        heading = re.match(r"(#+) (.*)", line)
+        if heading:
+            if heading.group(2) in sections:
+                inside, level = True, len(heading.group(1))
+                found.add(heading.group(2))
+            elif len(heading.group(1)) <= level:
+                inside = False
+            label = None
+        fence = re.match(r"```(\S*)$", line)
+        if fence:
+            end = lines.index("```", index + 1)
+            block = lines[index + 1:end]
+            if inside and label is not None:
+                steps.append(("file", label, block))
+            elif inside and fence.group(1) == "sh":
+                steps.append(("run", block))
+            elif inside and fence.group(1) == "console":
+                steps.append(("transcript", block))
+            index, label = end + 1, None
+            continue
+        named = re.match(r"`([^`\s]+)`:$", line)
+        if named:
+            label = named.group(1)
+        elif line.strip():
+            label = None
+        index += 1
+    return steps, found
+
+
+def check_walkthrough(build_dir, source_dir, document, skip_reason, *sections):
+    """Follows the named sections of a document as a reader would: writes
+    its files, runs its sh blocks (each must succeed) and checks its
+    transcripts, all in one scratch folder that is also HOME."""
+    if skip_reason:
+        print(f"{document}: skipped: {skip_reason}")
+        return 77
+    with open(document, encoding="utf-8") as source:
+        steps, found = markdown_steps(source.read(), sections)
+    failures, checked = [], 0
+    with tempfile.TemporaryDirectory() as folder:
+        environment = scratch_folder(folder, build_dir, source_dir)
+        environment["HOME"] = folder
+        for variable in ("PKG_CONFIG_PATH", "CMAKE_PREFIX_PATH", "LD_LIBRARY_PATH"):
+            environment.pop(variable, None)
+        for step in steps:
+            checked += 1
+            if step[0] == "file":
+                path = os.path.join(folder, step[1])
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as written:
+                    written.write("".join(line + "\n" for line in step[2]))
+            elif step[0] == "run":
+                script = "\n".join(step[1])
+                run = subprocess.run(["bash", "-e", "-c", script], cwd=folder, env=environment,
+                                     stdin=subprocess.DEVNULL, capture_output=True, timeout=300)
+                if run.returncode != 0:
+                    failures.append(f"{document}: these commands exit {run.returncode}:\n{script}\n"
+                                    + run.stdout.decode("utf-8", "replace")
+                                    + run.stderr.decode("utf-8", "replace"))
+                    break
+            else:
+                block_failures, _ = check_commands(step[1], folder, environment, document)
+                failures.extend(block_failures)
+    failures.extend(f"{document}: no section '{section}'" for section in sections
+                    if section not in found)
+    return report(failures, checked, "walkthrough steps", document)
 
 
 # Trace lines and messages.
@@ -295,6 +401,8 @@ def report(failures, checked, what, document):
 def main(arguments):
     if len(arguments) == 4 and arguments[0] == "transcripts":
         return check_transcripts(*arguments[1:])
+    if len(arguments) >= 6 and arguments[0] == "walkthrough":
+        return check_walkthrough(*arguments[1:])
     if len(arguments) == 3 and arguments[0] == "lines":
         return check_lines(*arguments[1:])
     print(__doc__.strip(), file=sys.stderr)

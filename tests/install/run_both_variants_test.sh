@@ -46,8 +46,9 @@ echo "one prefix: $common files alike in both installs"
 
 # Whether a binary loads the shared library; fails unless that is `wanted`.
 check_loads() {
-    local binary=$1 wanted=$2 what=$3 loads=no
-    readelf -d "$binary" | grep -q "NEEDED.*libordered_queue\.so\.$major" && loads=yes
+    local binary=$1 wanted=$2 what=$3 loads=no dynamic
+    dynamic=$(readelf -d "$binary")
+    grep -q "NEEDED.*libordered_queue\.so\.$major" <<<"$dynamic" && loads=yes
     if [[ $loads != "$wanted" ]]; then
         echo "$what: loads the shared library: $loads, expected $wanted"
         exit 1
@@ -79,7 +80,7 @@ for use_static in OFF ON; do
     quiet "$cmake" --build "$build" --config "$config" --parallel 2
     loads=yes
     [[ $use_static == ON ]] && loads=no
-    check_loads "$(find "$build" -type f -name queue_consumer -perm -u+x | head -n 1)" $loads \
+    check_loads "$(find "$build" -type f -name queue_consumer -perm -u+x -print -quit)" $loads \
         "find_package consumer, ordered_queue_USE_STATIC_LIBS=$use_static"
 done
 if "$cmake" -S "$tests/consumer" -B "$work/cmake-none" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \

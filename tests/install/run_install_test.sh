@@ -114,7 +114,7 @@ done
 run_consumer() {
     local binary=$1 what=$2
     if [[ $variant == shared ]] &&
-        ! readelf -d "$binary" | grep -q "NEEDED.*libordered_queue\.so\.$major"; then
+        ! grep -q "NEEDED.*libordered_queue\.so\.$major" <<<"$(readelf -d "$binary")"; then
         echo "$what does not load libordered_queue.so.$major"
         exit 1
     fi
@@ -135,7 +135,7 @@ if [[ $found != "$prefix/$libdir/cmake/ordered_queue" ]]; then
 fi
 quiet "$cmake" --build "$work/cmake" --config "$config" --parallel 2
 for consumer in queue_consumer queue_facade_consumer; do
-    run_consumer "$(find "$work/cmake" -type f -name "$consumer" -perm -u+x | head -n 1)" \
+    run_consumer "$(find "$work/cmake" -type f -name "$consumer" -perm -u+x -print -quit)" \
         "find_package $consumer"
 done
 
@@ -145,7 +145,7 @@ quiet "$cmake" -S "$tests/c_consumer" -B "$work/cmake-c" -G "$generator" \
     -DCMAKE_PREFIX_PATH="$prefix" -DQUEUE_CONSUMER_WANTS="$major.0" \
     -DQUEUE_EXPECTED_VERSION="$version"
 quiet "$cmake" --build "$work/cmake-c" --config "$config"
-run_consumer "$(find "$work/cmake-c" -type f -name queue_c_consumer -perm -u+x | head -n 1)" \
+run_consumer "$(find "$work/cmake-c" -type f -name queue_c_consumer -perm -u+x -print -quit)" \
     "find_package C consumer"
 
 # The version file keeps to one major version: an older or newer one asked

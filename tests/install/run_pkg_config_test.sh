@@ -36,7 +36,7 @@ read -ra user_c_flags <<<"$c_flags"
 run_consumer() {
     local binary=$1 what=$2 search=$3
     if [[ $variant == shared ]] &&
-        ! readelf -d "$binary" | grep -q "NEEDED.*libordered_queue\.so\.$major"; then
+        ! grep -q "NEEDED.*libordered_queue\.so\.$major" <<<"$(readelf -d "$binary")"; then
         echo "$what does not load libordered_queue.so.$major"
         exit 1
     fi

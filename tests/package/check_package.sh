@@ -4,12 +4,12 @@
 # together with dpkg-deb into a scratch root, they hold what an install of the
 # build tree holds, each file in the package it belongs to, and so does the
 # .tar.gz; the binaries are stripped; the unpacked programs run on the
-# examples.
-#   check_package.sh PACKAGE_DIR BUILD_DIR LIBDIR VERSION LICENSE EXAMPLES_DIR
+# examples; each Debian changelog holds every release of CHANGELOG.md.
+#   check_package.sh PACKAGE_DIR BUILD_DIR LIBDIR VERSION LICENSE EXAMPLES_DIR CHANGELOG
 # The build's queue_packages.txt names the .debs, one "<component> <package>"
 # a line: programs, dev, and in a shared build one per library.
 set -euo pipefail
-packages=$1 build=$2 libdir=$3 version=$4 license=$5 examples=$6
+packages=$1 build=$2 libdir=$3 version=$4 license=$5 examples=$6 changelog=$7
 major=${version%%.*}
 
 work=$(mktemp -d)
@@ -71,11 +71,15 @@ for package in "${!deb_of[@]}"; do
     awk 'length > 80 { long = 1 } END { exit long }' <<<"$description" ||
         fail "$package: a Description line is longer than 80 columns"
 done
-# What the descriptions say they hold.
-dpkg-deb --field "${deb_of[$dev_package]}" Description | grep -q "development files" ||
+# What the descriptions say they hold. Each field is read whole before it
+# is searched: a grep -q that stops at the first match would leave the writer
+# of a pipe to die of SIGPIPE, which pipefail reports as a failure.
+description=$(dpkg-deb --field "${deb_of[$dev_package]}" Description)
+grep -q "development files" <<<"$description" ||
     fail "$dev_package: the Description does not say it holds the development files"
 for package in "${runtime_packages[@]}"; do
-    dpkg-deb --field "${deb_of[$package]}" Description | grep -q "^Shared library" ||
+    description=$(dpkg-deb --field "${deb_of[$package]}" Description)
+    grep -q "^Shared library" <<<"$description" ||
         fail "$package: the Description does not say it is a shared library"
 done
 
@@ -101,6 +105,16 @@ depends=$(dpkg-deb --field "${deb_of[$dev_package]}" Depends)
 [[ $depends == "$expected_depends" ]] ||
     fail "$dev_package: Depends is '$depends', not '$expected_depends'"
 
+# No package runs a maintainer script: a shared library's package calls
+# ldconfig through its trigger alone.
+for package in "${!deb_of[@]}"; do
+    control=$work/control-$package
+    dpkg-deb --control "${deb_of[$package]}" "$control"
+    for script in preinst postinst prerm postrm; do
+        [[ ! -e $control/$script ]] || fail "$package: has a $script: $(cat "$control/$script")"
+    done
+done
+
 # Each shared library's package: named after the SONAME of the library it
 # holds, as Debian derives the name, with a shlibs file for the programs
 # built against it and the ldconfig trigger.
@@ -108,7 +122,6 @@ for component in "${!package_of[@]}"; do
     [[ $component == programs || $component == dev ]] && continue
     package=${package_of[$component]}
     control=$work/control-$package
-    dpkg-deb --control "${deb_of[$package]}" "$control"
     dpkg-deb -x "${deb_of[$package]}" "$work/soname-$package"
     library=$work/soname-$package/usr/$libdir/lib$component.so.$version
     soname=$(readelf -d "$library" 2>/dev/null | sed -n 's/.*(SONAME).*\[\(.*\)\]$/\1/p')
@@ -228,6 +241,21 @@ for package in "${!deb_of[@]}"; do
         fail "share/doc/$package/copyright does not hold the licence's copyright line"
     diff -q <(tail -n +3 "$license") <(tail -n "$(($(wc -l <"$license") - 2))" "$copyright") >/dev/null ||
         fail "share/doc/$package/copyright does not end with the licence text"
+done
+
+# Each package's changelog: an entry per release of CHANGELOG.md, newest
+# first, the newest the packaged version, as dpkg-parsechangelog reads it.
+releases=$(sed -nE 's/^## ([0-9]+\.[0-9]+\.[0-9]+) \([0-9]{4}-[0-9]{2}-[0-9]{2}( [0-9:]{5} UTC)?\)$/\1/p' "$changelog")
+for package in "${!deb_of[@]}"; do
+    debian_changelog=$usr/share/doc/$package/changelog.gz
+    [[ -f $debian_changelog ]] || continue
+    gzip -dc "$debian_changelog" >"$work/changelog-$package"
+    entries=$(dpkg-parsechangelog -l "$work/changelog-$package" --all --format rfc822)
+    sources=$(sed -n 's/^Source: //p' <<<"$entries" | sort -u)
+    versions=$(sed -n 's/^Version: //p' <<<"$entries")
+    [[ $sources == "$package" ]] || fail "$package: changelog entries of '$sources'"
+    [[ $versions == "$releases" && ${versions%%$'\n'*} == "$version" ]] ||
+        fail "$package: changelog versions '${versions//$'\n'/ }', not CHANGELOG.md's '${releases//$'\n'/ }' from $version"
 done
 
 # The same files as an install of the build tree, but for Debian's

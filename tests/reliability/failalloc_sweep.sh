@@ -221,7 +221,7 @@ check_run() {
     fi
     if ! message_for "$status" >"$work/message" || ! cmp -s "$actual.err" "$work/message"; then
         fail "$label: standard error is not the message of status $status:"
-        sed 's/^/    /' "$actual.err" | head -20
+        head -n 20 "$actual.err" | sed 's/^/    /'
     fi
     if ! cmp -s "$actual.status" "$expected.status"; then
         fail "$label: exit status $status, expected $(cat "$expected.status")"

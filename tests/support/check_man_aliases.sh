@@ -20,7 +20,8 @@ for entry in "${aliases[@]}"; do
         echo "man -w $alias: '$found', not $page.3$suffix in $mandir"
         exit 1
     fi
-    if ! MANPATH=$mandir MANWIDTH=80 man -P cat 3 "$alias" 2>&1 | grep -q '^LIBRARY'; then
+    rendered=$(MANPATH=$mandir MANWIDTH=80 man -P cat 3 "$alias" 2>&1) || true
+    if ! grep -q '^LIBRARY' <<<"$rendered"; then
         echo "man 3 $alias does not open the page of its library"
         exit 1
     fi
