@@ -391,7 +391,9 @@ print_costliest() {
 # so that they may move between folders. A group that collects nothing in
 # a program's run fails the run, and so does a row that matches nothing in
 # any program's run when every program is measured: a renamed file or
-# function cannot move its costs to another group unseen.
+# function cannot move its costs to another group unseen. The byte scans of
+# chunk_scan.h serve both sides: inlined into a writer they count as
+# composing (by the function rows above theirs), anywhere else as reading.
 cost_rows=(
     "handing lines to stdio"   'libio/.*(xsputn|overflow|do_write|file_write|fwrite|fputs|putc|iofflush|fflush)'
     "handing lines to stdio"   'mempcpy|(^|/)write\.c:|:__write'
@@ -399,6 +401,7 @@ cost_rows=(
     "composing lines"          'write_[a-z_]*item|trace_put'
     "operand and byte readers" '(^|/)operand\.cpp:'
     "operand and byte readers" '(^|/)stream_access\.h:'
+    "operand and byte readers" '(^|/)chunk_scan\.h:'
     "operand and byte readers" 'read_[a-z_]*item|read_or_drop|operand_read'
     "operand and byte readers" 'vfscanf|fscanf|strtol|ungetc|sputbackc|underflow|uflow|(^|/)read\.c:|:__read'
     "malloc and free"          '(^|/)malloc/|(^|/)arena\.c:|tcache'
