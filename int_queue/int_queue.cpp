@@ -190,3 +190,7 @@ void int_queue_clear() {
 const char* int_queue_version() {
     return INT_QUEUE_VERSION_STRING;
 }
+
+std::int32_t int_queue_version_number() {
+    return INT_QUEUE_VERSION_NUMBER;
+}

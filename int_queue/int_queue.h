@@ -39,8 +39,9 @@
 #include <stdbool.h>
 #endif
 
-// INT_QUEUE_VERSION_MAJOR, _MINOR, _PATCH and _STRING ("2.0.0"), the
-// version of this header; int_queue_version() gives the library's.
+// INT_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.0.0") and _NUMBER
+// (30000), the version of this header; int_queue_version() and
+// int_queue_version_number() give the library's.
 #include "int_queue/int_queue_version.h"
 
 #ifndef INT_QUEUE_API
@@ -108,9 +109,14 @@ INT_QUEUE_API int32_t int_queue_size(void);
 // Releases every node; the queue is as at program start and stays usable.
 INT_QUEUE_API void int_queue_clear(void);
 
-// The version the library was built as, "2.0.0" for example: compare it
+// The version the library was built as, "3.0.0" for example: compare it
 // with INT_QUEUE_VERSION_STRING to see that header and library match.
 INT_QUEUE_API const char* int_queue_version(void);
+
+// The same version as one number, major * 10000 + minor * 100 + patch
+// (30000 for 3.0.0), which orders releases by `<`: INT_QUEUE_VERSION_NUMBER
+// for the header.
+INT_QUEUE_API int32_t int_queue_version_number(void);
 
 // NOLINTEND(modernize-use-using, modernize-redundant-void-arg)
 

@@ -280,3 +280,7 @@ void queue_set_release(Queue* queue, ReleaseFn release) {
 const char* queue_version() {
     return ORDERED_QUEUE_VERSION_STRING;
 }
+
+std::int32_t queue_version_number() {
+    return ORDERED_QUEUE_VERSION_NUMBER;
+}

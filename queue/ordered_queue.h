@@ -47,8 +47,9 @@
 #include <stdbool.h>
 #endif
 
-// ORDERED_QUEUE_VERSION_MAJOR, _MINOR, _PATCH and _STRING ("2.0.0"), the
-// version of this header; queue_version() gives the library's.
+// ORDERED_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.0.0") and
+// _NUMBER (30000), the version of this header; queue_version() and
+// queue_version_number() give the library's.
 #include "queue/ordered_queue_version.h"
 
 #ifndef ORDERED_QUEUE_API
@@ -184,9 +185,14 @@ ORDERED_QUEUE_API void queue_set_compare(Queue* queue, CompareFn compare);
 ORDERED_QUEUE_API void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data);
 ORDERED_QUEUE_API void queue_set_release(Queue* queue, ReleaseFn release);
 
-// The version the library was built as, "2.0.0" for example: compare it
+// The version the library was built as, "3.0.0" for example: compare it
 // with ORDERED_QUEUE_VERSION_STRING to see that header and library match.
 ORDERED_QUEUE_API const char* queue_version(void);
+
+// The same version as one number, major * 10000 + minor * 100 + patch
+// (30000 for 3.0.0), which orders releases by `<`:
+// ORDERED_QUEUE_VERSION_NUMBER for the header.
+ORDERED_QUEUE_API int32_t queue_version_number(void);
 
 // NOLINTEND(modernize-use-using, modernize-redundant-void-arg)
 
