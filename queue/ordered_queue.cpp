@@ -61,7 +61,7 @@ auto queue_with_rank(const Queue* queue, Visit visit) {
         });
     }
     const CompareDataFn compare = queue->compare_data;
-    void* const data = queue->compare_context;
+    void* const data = queue->data;
     return visit([compare, data](const void* queued, const void* offered) {
         return compare(queued, offered, data);
     });
@@ -91,7 +91,7 @@ Queue* queue_create() {
         queue->compare = nullptr;
         queue->count = 0;
         queue->compare_data = nullptr;
-        queue->compare_context = nullptr;
+        queue->data = nullptr;
         queue->in_order = false;
     }
     return queue;
@@ -257,7 +257,7 @@ void queue_set_compare(Queue* queue, CompareFn compare) {
     if (queue != nullptr) {
         queue->compare = compare;
         queue->compare_data = nullptr;
-        queue->compare_context = nullptr;
+        queue->data = nullptr;
         queue->in_order = false;  // ranked under another comparison
     }
 }
@@ -266,7 +266,7 @@ void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data) {
     if (queue != nullptr) {
         queue->compare = nullptr;
         queue->compare_data = compare;
-        queue->compare_context = compare != nullptr ? data : nullptr;
+        queue->data = compare != nullptr ? data : nullptr;
         queue->in_order = false;  // ranked under another comparison
     }
 }

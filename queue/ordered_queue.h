@@ -98,7 +98,7 @@ struct Queue {
     CompareFn compare;  // null when none, or when compare_data is installed
     int32_t count;
     CompareDataFn compare_data;  // null when none, or when compare is installed
-    void* compare_context;       // handed to compare_data as its data
+    void* data;                  // handed to compare_data as its data
     bool in_order;               // known to run in rank order, head to tail
 };
 

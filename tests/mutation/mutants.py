@@ -23,9 +23,9 @@ MUTANTS = [
            "    append_node(queue, node);\n",
            "an insert after a push walks from the head"),
     mutant("queue-setter-keeps-order", "queue/ordered_queue.cpp",
-           "        queue->compare_context = nullptr;\n"
+           "        queue->data = nullptr;\n"
            "        queue->in_order = false;  // ranked under another comparison\n",
-           "        queue->compare_context = nullptr;\n",
+           "        queue->data = nullptr;\n",
            "installing a CompareFn forgets the order"),
     mutant("queue-erase-keeps-tail", "queue/ordered_queue.cpp",
            "    queue->tail = kept;", "    queue->tail = kept != nullptr ? queue->tail : nullptr;",

@@ -605,7 +605,7 @@ TEST(OrderedQueueCreate, GivesEmptyQueueWithoutCallbacks) {
     EXPECT_EQ(queue->release, nullptr);
     EXPECT_EQ(queue->count, 0);
     EXPECT_EQ(queue->compare_data, nullptr);
-    EXPECT_EQ(queue->compare_context, nullptr);
+    EXPECT_EQ(queue->data, nullptr);
     EXPECT_TRUE(queue_check_invariants(queue));
     std::free(queue);
 }
@@ -873,7 +873,7 @@ TEST_F(OrderedQueueTest, CompareDataSetterPassesDataAndReplacesEitherKind) {
     queue_set_compare_data(queue, recording_compare_with_data, &order);
     EXPECT_EQ(queue->compare, nullptr) << "the plain CompareFn is replaced";
     EXPECT_EQ(queue->compare_data, recording_compare_with_data);
-    EXPECT_EQ(queue->compare_context, &order);
+    EXPECT_EQ(queue->data, &order);
     for (int value : {5, 3, 7}) {
         ASSERT_TRUE(queue_insert(queue, item_new(value)));
     }
@@ -894,7 +894,7 @@ TEST_F(OrderedQueueTest, CompareDataSetterPassesDataAndReplacesEitherKind) {
 
     queue_set_compare(queue, recording_compare_greater_first);
     EXPECT_EQ(queue->compare_data, nullptr) << "a plain CompareFn replaces the one with data";
-    EXPECT_EQ(queue->compare_context, nullptr);
+    EXPECT_EQ(queue->data, nullptr);
     recording_log_reset();
     ASSERT_TRUE(queue_insert(queue, item_new(6)));
     ASSERT_FALSE(recording_log.compares.empty());
@@ -903,7 +903,7 @@ TEST_F(OrderedQueueTest, CompareDataSetterPassesDataAndReplacesEitherKind) {
     queue_set_compare_data(queue, nullptr, &order);
     EXPECT_EQ(queue->compare, nullptr);
     EXPECT_EQ(queue->compare_data, nullptr);
-    EXPECT_EQ(queue->compare_context, nullptr) << "no data is kept without a function";
+    EXPECT_EQ(queue->data, nullptr) << "no data is kept without a function";
     recording_log_reset();
     std::int32_t* refused = item_new(1);
     EXPECT_FALSE(queue_insert(queue, refused)) << "null uninstalls";
