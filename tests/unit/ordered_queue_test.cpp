@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 #include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "tests/support/fail_alloc.h"
@@ -1207,7 +1208,7 @@ std::int32_t compare_at_random(const void*, const void*, void* data) {
 // came by insert under the installed comparison.
 struct HandedIn {
     std::vector<void*> queued;
-    std::vector<void*> inserted;
+    std::unordered_set<const void*> inserted;
 };
 
 // The queue holds exactly the items handed in, once each, its count and
@@ -1224,8 +1225,7 @@ struct HandedIn {
     std::vector<bool> flags;
     flags.reserve(items.size());
     for (void* item : items) {
-        flags.push_back(std::find(handed.inserted.begin(), handed.inserted.end(), item) !=
-                        handed.inserted.end());
+        flags.push_back(handed.inserted.count(item) != 0);
     }
     const std::string broken = skip_check_index(
         queue, flags, [](const QueueNode*, const QueueNode*) { return true; });
@@ -1241,21 +1241,22 @@ struct HandedIn {
     return ::testing::AssertionSuccess();
 }
 
-// One random operation: mostly inserts, so that the queue grows long.
+// One random operation: more inserts than removals, so that the queue
+// grows long enough for the index.
 void inconsistent_step(Queue* queue, HandedIn& handed, RecordingOrder& order,
                        std::mt19937& random) {
     const std::uint32_t roll = random() % 100;
     const auto value = static_cast<std::int32_t>(random() % 50);
     recording_log_reset();
-    if (roll < 85) {
+    if (roll < 55) {
         std::int32_t* item = item_new(value);
-        const bool insert = roll < 75;
+        const bool insert = roll < 45;
         ASSERT_TRUE(insert ? queue_insert(queue, item) : queue_push(queue, item));
         handed.queued.push_back(item);
         if (insert) {
-            handed.inserted.push_back(item);
+            handed.inserted.insert(item);
         }
-    } else if (roll < 93) {
+    } else if (roll < 85) {
         const void* head = queue_node_item(queue_first(queue));
         void* popped = queue_pop(queue);
         ASSERT_EQ(popped, head);
@@ -1263,7 +1264,7 @@ void inconsistent_step(Queue* queue, HandedIn& handed, RecordingOrder& order,
             handed.queued.erase(std::find(handed.queued.begin(), handed.queued.end(), popped));
             std::free(popped);
         }
-    } else if (roll < 95) {
+    } else if (roll < 87) {
         static_cast<void>(queue_erase(queue, &value));
         for (const void* released : recording_released_items()) {
             const auto at = std::find(handed.queued.begin(), handed.queued.end(), released);
