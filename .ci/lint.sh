@@ -10,7 +10,7 @@ failed=0
 # headers, which is no finding.
 drop_counts() { grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$' || true; }
 
-mapfile -t formatted < <(find queue int_queue drivers tests bench fuzz examples -type f \
+mapfile -t formatted < <(find queue int_queue skip_index drivers tests bench fuzz examples -type f \
     \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.c' \) 2>/dev/null | LC_ALL=C sort)
 unformatted=()
 for file in "${formatted[@]}"; do

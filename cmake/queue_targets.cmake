@@ -15,7 +15,7 @@ include(GNUInstallDirs)
 # shared NAME_shared of the same sources, built as libNAME.so with the
 # project's version and its major number as SOVERSION, whose symbols
 # matching the EXPORTS pattern carry the version node <NAME>_<major>
-# (ORDERED_QUEUE_2) and whose others are local. Either is installed and
+# (ORDERED_QUEUE_3) and whose others are local. Either is installed and
 # exported as ordered_queue::NAME. The headers go to the include folder of
 # the same name as the library's source folder (include/queue/ for queue/),
 # the path that the code includes them by, with NAME_version.h, which the

@@ -1,17 +1,22 @@
 // int_queue against a reference model. The input is decoded into a sequence
 // of operations with signed operands (negative ones exercise refusal), run
-// on the process-wide queue and on a vector that follows its rules. Every
-// result and the size are checked at once, the head, the tail and the
-// whole traversal by the cursor after every operation, and every position
+// on the process-wide queue and on a vector that follows its rules, inserts
+// placed by a plain scan from the head. Every result and the size are
+// checked at once, the head, the tail, the whole traversal by the cursor
+// and the skip index over the inserted values (through the test seams of
+// tests/support/int_queue_hook.h) after every operation, and every position
 // at the end of the input; the queue is cleared at the end, so no node
 // outlives the input. Runs of inserts that each belong at the tail, mixed
-// with pushes that break the order, drive the insert's look at the tail.
+// with pushes, drive the tail check and grow the queue past the length
+// where the index starts.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_cursor.h"
 #include "int_queue/int_queue.h"
+#include "tests/support/int_queue_hook.h"
 
 namespace {
 
@@ -32,6 +37,7 @@ constexpr const char* kIntOpNames[INT_OP_COUNT] = {"push",    "insert", "pop",  
 
 struct IntModel {
     std::vector<std::int32_t> values;  // head first
+    std::vector<bool> inserted;        // of each value: it came by insert
     std::size_t step;
     IntOp op;
 };
@@ -84,6 +90,9 @@ void int_model_check_queue(const IntModel* model) {
     }
     fuzz_expect(node == nullptr, "operation %zu (%s): the cursor goes past the tail", model->step,
                 kIntOpNames[model->op]);
+    const std::string broken = int_queue_test_check_index(model->inserted);
+    fuzz_expect(broken.empty(), "operation %zu (%s): index: %s", model->step,
+                kIntOpNames[model->op], broken.c_str());
 }
 
 void int_model_check_all(const IntModel* model) {
@@ -103,6 +112,7 @@ void int_model_insert(IntModel* model, std::int32_t value) {
         ++position;
     }
     values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), value);
+    model->inserted.insert(model->inserted.begin() + static_cast<std::ptrdiff_t>(position), true);
 }
 
 // Up to eight inserts of values that each belong at the tail: one below the
@@ -143,6 +153,8 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
                 }
             }
             values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), value);
+            model->inserted.insert(model->inserted.begin() + static_cast<std::ptrdiff_t>(position),
+                                   insert);
             break;
         }
         case INT_OP_POP: {
@@ -150,21 +162,25 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
             int_model_expect_value(model, "popped value", int_queue_pop(), wanted);
             if (!values.empty()) {
                 values.erase(values.begin());
+                model->inserted.erase(model->inserted.begin());
             }
             break;
         }
         case INT_OP_ERASE: {
             const std::int32_t value = int_cursor_value(cursor);
             std::vector<std::int32_t> kept;
-            for (std::int32_t stored : values) {
-                if (stored != value) {
-                    kept.push_back(stored);
+            std::vector<bool> kept_inserted;
+            for (std::size_t index = 0; index < values.size(); ++index) {
+                if (values[index] != value) {
+                    kept.push_back(values[index]);
+                    kept_inserted.push_back(model->inserted[index]);
                 }
             }
             const bool removed = kept.size() != values.size();
             fuzz_expect(int_queue_erase(value) == removed, "operation %zu (erase): result for %d",
                         model->step, value);
             values.swap(kept);
+            model->inserted.swap(kept_inserted);
             break;
         }
         case INT_OP_ITEM_AT: {
@@ -179,6 +195,7 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
         case INT_OP_CLEAR:
             int_queue_clear();
             values.clear();
+            model->inserted.clear();
             break;
         case INT_OP_INSERT_RUN:
             int_model_insert_run(model, cursor);
@@ -192,7 +209,7 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    IntModel model{{}, 0, INT_OP_SIZE};
+    IntModel model{{}, {}, 0, INT_OP_SIZE};
     // The previous input cleared the queue; it starts empty.
     int_model_check_queue(&model);
 
@@ -207,6 +224,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     model.op = INT_OP_CLEAR;
     int_queue_clear();
     model.values.clear();
+    model.inserted.clear();
     int_model_check_queue(&model);
     return 0;
 }

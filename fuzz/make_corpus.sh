@@ -95,13 +95,14 @@ write_originals() {
 
     # ordered_queue: the first byte picks the start-up (bit 0: ReleaseFn; bits
     # 1-2: 0 descending, 1 descending with extreme results, 2 ascending, 3 no
-    # CompareFn). Then one byte per operation, modulo 14: 00 push v, 01 insert v,
+    # CompareFn). Then one byte per operation, modulo 15: 00 push v, 01 insert v,
     # 02 pop, 03 erase v, 04 item_at p, 05 size, 06 clear, 07 set_compare k,
     # 08 unset_compare, 09 set_release, 0a unset_release, 0b null item,
     # 0c null queue, 0d insert run s (1 + (s & 7) inserts, each behind the
     # tail, or tied with it when s & 8; the first into an empty queue takes
-    # a value byte). A value byte b stands for (b & 15) - 4; a position byte
-    # is signed, 80 and 7f the extremes.
+    # a value byte), 0e set_compare_data k (the CompareDataFn whose data is
+    # order k). A value byte b stands for (b & 15) - 4; a position byte is
+    # signed, 80 and 7f the extremes.
     # Insert 3, 7, 5; read every position and one outside; pop past empty.
     add_bytes ordered_queue 01 01 07 01 0b 01 09 04 00 04 01 04 02 04 03 04 ff 02 02 02 02
     # Push 5, 5, 7, 5, 3; erase 5 (head run, middle and tail); push after.
@@ -116,6 +117,11 @@ write_originals() {
     # A run of eight inserts in order, a push that breaks it, an insert that
     # must walk, a run of ties, a new order and a run in it.
     add_bytes ordered_queue 01 0d 07 0f 00 0b 01 05 0d 0b 07 04 0d 03 03 09 02 02 0d 0f 01
+    # Six runs of eight grow the queue past the length where the index
+    # starts; inserts among them, a push, erases, the order reversed through
+    # a CompareDataFn, pops, a run of ties and an insert in the new order.
+    add_bytes ordered_queue 01 0d 07 0f 0d 07 0d 07 0d 07 0d 07 0d 07 01 03 01 09 01 0c 00 05 01 07 \
+        03 05 0e 02 01 08 01 03 02 02 03 06 0d 0f 01 0a
 
     # int_queue: one byte per operation, modulo 8: 00 push v, 01 insert v,
     # 02 pop, 03 erase v, 04 item_at i, 05 size, 06 clear, 07 insert run s
@@ -134,6 +140,11 @@ write_originals() {
     # A run of eight inserts in order, a push that breaks it, an insert that
     # must scan, a run of ties, pops down to one value and a run after it.
     add_bytes int_queue 07 07 13 00 13 01 11 07 0b 02 02 02 02 02 02 02 02 02 02 02 02 02 07 03
+    # Six runs of eight, down to a tail of zeros, grow the queue past the
+    # length where the index starts; inserts among them, a push, erases and
+    # pops, then a run of ties.
+    add_bytes int_queue 07 07 13 07 07 07 07 07 07 07 07 07 07 01 05 01 0f 00 08 01 03 03 05 02 02 \
+        01 09 03 04 07 0f 02
 }
 
 # original_sums DIR: the checksums of the model seeds in DIR.

@@ -1,21 +1,29 @@
 // ordered_queue against a reference model. The input is decoded into a
 // configuration byte and a sequence of operations on int cells compared by
 // value; each operation runs on a real Queue and on a vector that follows
-// the queue's rules. After every operation the target checks the result,
-// the list itself (order of the very item pointers, count, tail, installed
-// callbacks), the same item pointers lent by the traversal cursor, the exact
-// sequence of CompareFn calls and the exact sequence of ReleaseFn calls. Any
-// difference aborts. Runs of inserts that each rank behind the tail, pushes
-// that break the order and changes of CompareFn drive the look at the tail
-// that an insert into a queue known to be in order starts with.
+// the queue's rules, inserts placed by a plain walk from the head. After
+// every operation the target checks the result, the list itself (order of
+// the very item pointers, count, tail, installed callbacks), the same item
+// pointers lent by the traversal cursor, the skip index over the inserted
+// items (each upper level a sublist of them in rank order), the CompareFn
+// calls against what each operation promises (an erase asks every item
+// once, head to tail; an insert asks only (queued, new) pairs, no item
+// twice, none of an empty queue, and the tail alone when the item belongs
+// behind a tail that an insert appended) and the exact sequence of
+// ReleaseFn calls. Any difference aborts. Runs of inserts that each rank
+// behind the tail, pushes, and changes of comparison of both kinds drive
+// the tail check and the index, which starts once a queue is long enough.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_cursor.h"
 #include "queue/ordered_queue.h"
 #include "tests/support/recording_callbacks.h"
+#include "tests/support/skip_check.h"
 
 namespace {
 
@@ -43,24 +51,28 @@ enum ModelOp {
     OP_NULL_ITEM,
     OP_NULL_QUEUE,
     OP_INSERT_RUN,
+    OP_SET_COMPARE_DATA,
     OP_COUNT,
 };
 
 constexpr const char* kOpNames[OP_COUNT] = {
     "push",          "insert",    "pop",         "erase",         "item_at",
     "size",          "clear",     "set_compare", "unset_compare", "set_release",
-    "unset_release", "null_item", "null_queue",  "insert_run",
+    "unset_release", "null_item", "null_queue",  "insert_run",    "set_compare_data",
 };
 
 struct Model {
     Queue* queue;
     std::vector<ModelCell*> items;  // head first
+    std::vector<bool> inserted;     // of each item: it came by insert under this comparison
     bool has_compare;
-    RecordingOrder compare;
+    RecordingOrder compare;  // the order of the installed comparison, of either kind
+    bool with_data;          // the comparison is recording_compare_with_data on &data
+    RecordingOrder data;
     bool has_release;
-    // Known to be in order: only inserts under the installed CompareFn since
-    // the queue last held one item or none.
-    bool in_order;
+    // The tail was appended by an insert under the installed comparison
+    // and has stayed the tail since.
+    bool tail_appended;
     std::int32_t next_id;
     std::size_t step;  // operation number, for messages
     ModelOp op;
@@ -125,10 +137,21 @@ void model_check_structure(const Model* model) {
         cursor = queue_next(cursor);
     }
     model_expect(model, cursor == nullptr, "the traversal goes past the tail");
-    model_expect(
-        model,
-        queue->compare == (model->has_compare ? recording_compare_fns[model->compare] : nullptr),
-        "installed CompareFn differs");
+    const bool plain = model->has_compare && !model->with_data;
+    const bool with_data = model->has_compare && model->with_data;
+    model_expect(model, queue->compare == (plain ? recording_compare_fns[model->compare] : nullptr),
+                 "installed CompareFn differs");
+    model_expect(model,
+                 queue->compare_data == (with_data ? recording_compare_with_data : nullptr) &&
+                     queue->data == (with_data ? &model->data : nullptr),
+                 "installed CompareDataFn differs");
+    const RecordingOrder order = model->compare;
+    const std::string broken = skip_check_index(
+        queue, model->inserted, [order](const QueueNode* ahead, const QueueNode* behind) {
+            return recording_rank(order, ahead->item, behind->item) >= 0;
+        });
+    fuzz_expect(broken.empty(), "operation %zu (%s): index: %s", model->step, kOpNames[model->op],
+                broken.c_str());
     model_expect(model, queue->release == (model->has_release ? recording_release : nullptr),
                  "installed ReleaseFn differs");
 }
@@ -138,7 +161,32 @@ void model_push(Model* model, InputCursor* cursor) {
     model_expect(model, queue_push(model->queue, cell), "push refused");
     model_expect_no_calls(model);
     model->items.push_back(cell);
-    model->in_order = false;
+    model->inserted.push_back(false);
+    model->tail_appended = false;
+}
+
+// What an insert promises of its calls: only (queued item, new item), no
+// queued item twice; and one alone, with the tail, when the item belongs
+// behind a tail that an insert appended.
+void model_expect_insert_calls(Model* model, const ModelCell* cell, bool tail_append) {
+    const std::vector<RecordedCompare>& calls = recording_log.compares;
+    const char mark = model->with_data ? 'd' : recording_compare_marks[model->compare];
+    std::vector<const void*> asked;
+    for (const RecordedCompare& call : calls) {
+        model_expect(model, call.second == cell && call.by == mark,
+                     "a call is not (queued item, new item) of the installed comparison");
+        model_expect(
+            model,
+            std::find(model->items.begin(), model->items.end(), call.first) != model->items.end(),
+            "a call asks no queued item");
+        model_expect(model, std::find(asked.begin(), asked.end(), call.first) == asked.end(),
+                     "a queued item is asked twice");
+        asked.push_back(call.first);
+    }
+    model_expect(model,
+                 !tail_append || (calls.size() == 1 && calls[0].first == model->items.back()),
+                 "an item behind a tail that an insert appended takes more than the tail");
+    recording_log_reset();
 }
 
 void model_insert_value(Model* model, std::int32_t value) {
@@ -148,6 +196,8 @@ void model_insert_value(Model* model, std::int32_t value) {
         model_expect(model, queue_insert(model->queue, cell), "insert into empty queue refused");
         model_expect_no_calls(model);
         items.push_back(cell);
+        model->inserted.push_back(true);
+        model->tail_appended = true;
         return;
     }
     if (!model->has_compare) {
@@ -156,33 +206,19 @@ void model_insert_value(Model* model, std::int32_t value) {
         std::free(cell);
         return;
     }
-    const char mark = recording_compare_marks[model->compare];
-    const bool in_order = model->in_order || items.size() == 1;
-    std::vector<RecordedCompare> compares;
+    // Walk from the head while the queued item ranks ahead.
     std::size_t position = 0;
-    std::size_t walk_end = items.size();
-    if (in_order) {
-        // The tail first: when it ranks ahead, so does every item, and the
-        // new one is appended; otherwise the walk need not ask it again.
-        compares.push_back({items.back(), cell, mark});
-        if (recording_rank(model->compare, items.back(), cell) > 0) {
-            position = items.size();
-        }
-        walk_end = items.size() - 1;
-    }
-    // Walk from the head while the queued item ranks ahead; the first
-    // non-positive result stops the walk and is the last call.
-    while (position < walk_end) {
-        compares.push_back({items[position], cell, mark});
-        if (recording_rank(model->compare, items[position], cell) <= 0) {
-            break;
-        }
+    while (position < items.size() && recording_rank(model->compare, items[position], cell) > 0) {
         ++position;
     }
+    const bool tail_append = model->tail_appended && position == items.size();
     model_expect(model, queue_insert(model->queue, cell), "insert refused");
-    model_expect_calls(model, compares, {});
+    model_expect_insert_calls(model, cell, tail_append);
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), cell);
-    model->in_order = in_order;
+    model->inserted.insert(model->inserted.begin() + static_cast<std::ptrdiff_t>(position), true);
+    if (position + 1 == items.size()) {
+        model->tail_appended = true;
+    }
 }
 
 void model_insert(Model* model, InputCursor* cursor) {
@@ -213,6 +249,10 @@ void model_pop(Model* model) {
     model_expect_no_calls(model);
     if (!items.empty()) {
         items.erase(items.begin());
+        model->inserted.erase(model->inserted.begin());
+    }
+    if (items.empty()) {
+        model->tail_appended = false;
     }
     std::free(item);
 }
@@ -228,21 +268,29 @@ void model_erase(Model* model, InputCursor* cursor) {
     std::vector<RecordedCompare> compares;
     std::vector<const void*> releases;
     std::vector<ModelCell*> kept;
-    for (ModelCell* item : model->items) {
-        compares.push_back({item, &probe, recording_compare_marks[model->compare]});
+    std::vector<bool> kept_inserted;
+    const char mark = model->with_data ? 'd' : recording_compare_marks[model->compare];
+    for (std::size_t index = 0; index < model->items.size(); ++index) {
+        ModelCell* item = model->items[index];
+        compares.push_back({item, &probe, mark});
         if (recording_rank(model->compare, item, &probe) == 0) {
             releases.push_back(item);
         } else {
             kept.push_back(item);
+            kept_inserted.push_back(model->inserted[index]);
         }
     }
     const bool removed = !releases.empty();
     model_expect(model, queue_erase(model->queue, &probe) == removed, "erase result differs");
+    if (removed && (kept.empty() || kept.back() != model->items.back())) {
+        model->tail_appended = false;
+    }
     if (!model->has_release) {
         releases.clear();  // released by std::free, unseen
     }
     model_expect_calls(model, compares, releases);
     model->items.swap(kept);
+    model->inserted.swap(kept_inserted);
 }
 
 void model_item_at(Model* model, InputCursor* cursor) {
@@ -264,6 +312,8 @@ void model_clear(Model* model) {
     }
     model_expect_calls(model, {}, releases);
     model->items.clear();
+    model->inserted.clear();
+    model->tail_appended = false;
 }
 
 // Every operation on a null queue reports failure or emptiness and calls
@@ -284,6 +334,12 @@ void model_null_queue(Model* model, InputCursor* cursor) {
     queue_set_release(nullptr, recording_release);
     model_expect_no_calls(model);
     std::free(cell);
+}
+
+// A comparison installed or removed: every queued item counts as pushed.
+void model_forget_inserts(Model* model) {
+    model->inserted.assign(model->items.size(), false);
+    model->tail_appended = false;
 }
 
 void model_step(Model* model, InputCursor* cursor) {
@@ -315,15 +371,23 @@ void model_step(Model* model, InputCursor* cursor) {
             model_clear(model);
             break;
         case OP_SET_COMPARE:
+        case OP_SET_COMPARE_DATA:
             model->compare = static_cast<RecordingOrder>(cursor_take(cursor) %
                                                          RECORDING_ORDER_COUNT);
             model->has_compare = true;
-            model->in_order = false;
-            queue_set_compare(model->queue, recording_compare_fns[model->compare]);
+            model->with_data = model->op == OP_SET_COMPARE_DATA;
+            model_forget_inserts(model);
+            if (model->with_data) {
+                model->data = model->compare;
+                queue_set_compare_data(model->queue, recording_compare_with_data, &model->data);
+            } else {
+                queue_set_compare(model->queue, recording_compare_fns[model->compare]);
+            }
             break;
         case OP_UNSET_COMPARE:
             model->has_compare = false;
-            model->in_order = false;
+            model->with_data = false;
+            model_forget_inserts(model);
             queue_set_compare(model->queue, nullptr);
             break;
         case OP_SET_RELEASE:
@@ -354,7 +418,10 @@ void model_step(Model* model, InputCursor* cursor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputCursor cursor{data, size, 0};
-    Model model{queue_create(), {}, false, RECORDING_GREATER_FIRST, false, false, 0, 0, OP_SIZE};
+    // Zeroed: no callbacks, greatest first recorded as the order of none.
+    Model model{};
+    model.queue = queue_create();
+    model.op = OP_SIZE;
     recording_log_reset();
     if (model.queue == nullptr) {
         fuzz_fail("queue_create failed");

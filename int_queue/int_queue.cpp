@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#include "skip_index/skip_index.h"
+
+// A node of height 1; an inserted node's links on the upper levels of the
+// index follow it in the same allocation.
 struct IntNode {
     std::int32_t value;  // never negative
     IntNode* next;       // null on the last node
@@ -9,12 +13,17 @@ struct IntNode {
 
 namespace {
 
-// The single instance; zero-initialised, hence empty before main runs.
+// The single instance, a record of the skip index over the list;
+// zero-initialised, hence empty before main runs.
 struct IntQueueState {
     IntNode* head;
     IntNode* tail;
     std::int32_t count;
-    bool in_order;  // known to descend from head to tail (see int_queue_insert)
+    bool tail_inserted;
+    std::int32_t levels;
+    std::uint64_t level_state;
+    IntNode* level_heads[kSkipIndexUpperLevels];
+    IntNode* level_tails[kSkipIndexUpperLevels];
 };
 
 IntQueueState queue_state;
@@ -25,89 +34,42 @@ bool queue_is_full() {
     return queue_state.count == INT32_MAX;
 }
 
-IntNode* node_create(std::int32_t value) {
-    auto* node = static_cast<IntNode*>(std::malloc(sizeof(IntNode)));
+// A node of that height holding the value, or null when the value is
+// refused: a negative one, a full queue, no memory.
+IntNode* node_create(std::int32_t value, int height) {
+    if (value < 0 || queue_is_full()) {
+        return nullptr;
+    }
+    auto* node = static_cast<IntNode*>(std::malloc(skip_index_node_size<IntNode>(height)));
     if (node != nullptr) {
         node->value = value;
-        node->next = nullptr;
     }
     return node;
-}
-
-void append_node(IntNode* node) {
-    if (queue_state.tail == nullptr) {
-        queue_state.head = node;
-    } else {
-        queue_state.tail->next = node;
-    }
-    queue_state.tail = node;
-    queue_state.count += 1;
-}
-
-// Unlinks and frees the head node; the queue must not be empty.
-std::int32_t detach_head() {
-    IntNode* node = queue_state.head;
-    std::int32_t value = node->value;
-    queue_state.head = node->next;
-    std::free(node);
-    queue_state.count -= 1;
-    if (queue_state.head == nullptr) {
-        queue_state.tail = nullptr;
-    }
-    return value;
 }
 
 }  // namespace
 
 bool int_queue_push(std::int32_t value) {
-    if (value < 0 || queue_is_full()) {
-        return false;
-    }
-    IntNode* node = node_create(value);
+    IntNode* node = node_create(value, 1);
     if (node == nullptr) {
         return false;
     }
-    append_node(node);
-    queue_state.in_order = false;  // nothing is known of where it belongs
+    skip_index_push(&queue_state, node);
     return true;
 }
 
 bool int_queue_insert(std::int32_t value) {
-    if (value < 0 || queue_is_full()) {
-        return false;
-    }
-    IntNode* node = node_create(value);
+    // The height is drawn on a copy, so that a refused value leaves the
+    // state as it was.
+    std::uint64_t state = queue_state.level_state;
+    const int height = skip_index_next_height(&queue_state, &state);
+    IntNode* node = node_create(value, height);
     if (node == nullptr) {
         return false;
     }
-    // A queue of one value is in order, a longer one only while every value
-    // came in by insert; pop, erase and clear keep an order. In an ordered
-    // queue every value is ahead of the new one when the tail is, so one
-    // look at the tail settles an append, and otherwise the scan ends there.
-    const bool in_order = queue_state.count > 0 && (queue_state.in_order || queue_state.count == 1);
-    queue_state.in_order = in_order;
-    IntNode* previous = nullptr;
-    IntNode* current = queue_state.head;
-    if (in_order && queue_state.tail->value > value) {
-        current = nullptr;
-    } else {
-        IntNode* const stop = in_order ? queue_state.tail : nullptr;
-        while (current != stop && current->value > value) {
-            previous = current;
-            current = current->next;
-        }
-    }
-    if (current == nullptr) {
-        append_node(node);
-        return true;
-    }
-    node->next = current;
-    if (previous == nullptr) {
-        queue_state.head = node;
-    } else {
-        previous->next = node;
-    }
-    queue_state.count += 1;
+    queue_state.level_state = state;
+    skip_index_insert(&queue_state, node, height,
+                      [value](const IntNode* current) { return current->value > value; });
     return true;
 }
 
@@ -115,37 +77,22 @@ std::int32_t int_queue_pop() {
     if (queue_state.count <= 0) {
         return -1;
     }
-    return detach_head();
+    IntNode* node = skip_index_pop(&queue_state);
+    const std::int32_t value = node->value;
+    std::free(node);
+    return value;
 }
 
-bool int_queue_erase(std::int32_t value) {
-    bool removed = false;
-    while (queue_state.head != nullptr && queue_state.head->value == value) {
-        detach_head();
-        removed = true;
+__attribute__((noinline)) bool int_queue_erase(std::int32_t value) {
+    IntNode* removed = skip_index_erase(
+        &queue_state, [value](const IntNode* current) { return current->value == value; });
+    const bool any_removed = removed != nullptr;
+    while (removed != nullptr) {
+        IntNode* next = removed->next;
+        std::free(removed);
+        removed = next;
     }
-    if (queue_state.head == nullptr) {
-        return removed;
-    }
-    // The head now holds another value, so it anchors the rest of the walk.
-    IntNode* previous = queue_state.head;
-    IntNode* current = previous->next;
-    while (current != nullptr) {
-        IntNode* next = current->next;
-        if (current->value == value) {
-            previous->next = next;
-            if (queue_state.tail == current) {
-                queue_state.tail = previous;
-            }
-            std::free(current);
-            queue_state.count -= 1;
-            removed = true;
-        } else {
-            previous = current;
-        }
-        current = next;
-    }
-    return removed;
+    return any_removed;
 }
 
 std::int32_t int_queue_item_at(std::int32_t index) {
@@ -182,11 +129,13 @@ void int_queue_clear() {
         std::free(node);
         node = next;
     }
-    queue_state.head = nullptr;
-    queue_state.tail = nullptr;
-    queue_state.count = 0;
+    skip_index_reset(&queue_state);
 }
 
 const char* int_queue_version() {
     return INT_QUEUE_VERSION_STRING;
+}
+
+std::int32_t int_queue_version_number() {
+    return INT_QUEUE_VERSION_NUMBER;
 }

@@ -1,8 +1,14 @@
 // int_queue: the one process-wide queue of non-negative 32-bit values.
 //
 // The values themselves are stored, one IntNode each, in a singly linked
-// list with a kept tail and count, so push, pop and size cost O(1) while
-// insert, erase and item_at walk from the head; a whole traversal through
+// list with a kept tail and count, so push, pop and size cost O(1). An
+// insert costs O(log n) comparisons expected: the nodes of inserted values
+// carry the upper links of a skip list (a quarter of them one link, a
+// sixteenth two, and so on), so the insert descends over the inserted
+// values and then scans the pushed ones between its two inserted
+// neighbours; ties cost O(log n) too, a value below a tail that came by
+// insert O(1), and long runs of pushed values are scanned one by one, O(n)
+// at worst. Erase and item_at walk from the head; a whole traversal through
 // the cursor (int_queue_first, int_queue_next) costs one pass, where a loop
 // over item_at would cost O(n^2). Negative numbers are reserved as "no
 // value": none is ever stored, and the operations that hand out a value
@@ -39,8 +45,9 @@
 #include <stdbool.h>
 #endif
 
-// INT_QUEUE_VERSION_MAJOR, _MINOR, _PATCH and _STRING ("2.0.0"), the
-// version of this header; int_queue_version() gives the library's.
+// INT_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.0.0") and _NUMBER
+// (30000), the version of this header; int_queue_version() and
+// int_queue_version_number() give the library's.
 #include "int_queue/int_queue_version.h"
 
 #ifndef INT_QUEUE_API
@@ -69,11 +76,9 @@ INT_QUEUE_API bool int_queue_push(int32_t value);
 
 // Links the value in front of the first stored value that is less than or
 // equal to it, so equal values pop newest first. 0 for a negative value, no
-// memory, or a count already at INT32_MAX; then unchanged. O(1) when the
-// value is less than the tail's and the queue is known to be in order: it
-// holds one value, or every value since then came in by insert (pop, erase
-// and clear keep that; a push into a non-empty queue ends it). Otherwise a
-// scan from the head, O(n).
+// memory, or a count already at INT32_MAX; then unchanged. O(log n)
+// expected, plus the pushed values between its inserted neighbours; O(1)
+// when it is less than a tail that came by insert.
 INT_QUEUE_API bool int_queue_insert(int32_t value);
 
 // Removes the head and returns its value; -1 when the queue is empty.
@@ -108,9 +113,14 @@ INT_QUEUE_API int32_t int_queue_size(void);
 // Releases every node; the queue is as at program start and stays usable.
 INT_QUEUE_API void int_queue_clear(void);
 
-// The version the library was built as, "2.0.0" for example: compare it
+// The version the library was built as, "3.0.0" for example: compare it
 // with INT_QUEUE_VERSION_STRING to see that header and library match.
 INT_QUEUE_API const char* int_queue_version(void);
+
+// The same version as one number, major * 10000 + minor * 100 + patch
+// (30000 for 3.0.0), which orders releases by `<`: INT_QUEUE_VERSION_NUMBER
+// for the header.
+INT_QUEUE_API int32_t int_queue_version_number(void);
 
 // NOLINTEND(modernize-use-using, modernize-redundant-void-arg)
 

@@ -2,6 +2,11 @@
 
 #include <cstdlib>
 
+#include "skip_index/skip_index.h"
+
+static_assert(ORDERED_QUEUE_UPPER_LEVELS == kSkipIndexUpperLevels,
+              "the record holds the ends of every upper level of the index");
+
 namespace {
 
 void release_item(const Queue* queue, void* item) {
@@ -18,30 +23,14 @@ bool queue_is_full(const Queue* queue) {
     return queue->count == INT32_MAX;
 }
 
-QueueNode* node_create(void* item) {
-    auto* node = static_cast<QueueNode*>(std::malloc(sizeof(QueueNode)));
+// A node with room for the links of its height; the links are set when it
+// is linked in.
+QueueNode* node_create(void* item, int height) {
+    auto* node = static_cast<QueueNode*>(std::malloc(skip_index_node_size<QueueNode>(height)));
     if (node != nullptr) {
         node->item = item;
-        node->next = nullptr;
     }
     return node;
-}
-
-void append_node(Queue* queue, QueueNode* node) {
-    if (queue->tail == nullptr) {
-        queue->head = node;
-    } else {
-        queue->tail->next = node;
-    }
-    queue->tail = node;
-    queue->count += 1;
-}
-
-// A queue of one item is in order whatever the comparison; a longer one
-// only while every item has come in by insert under the installed
-// comparison (see queue_insert). Removals keep an order, pushes lose it.
-bool queue_known_in_order(const Queue* queue) {
-    return queue->in_order || queue->count == 1;
 }
 
 bool queue_has_compare(const Queue* queue) {
@@ -50,34 +39,21 @@ bool queue_has_compare(const Queue* queue) {
 
 // Calls visit(rank) with a rank(queued, offered) that asks the installed
 // comparison; one must be installed. The choice between the two kinds is
-// made once per operation, not once per comparison, so a walk under a plain
-// CompareFn costs what it did before the kind with data existed.
+// made once per operation, not once per comparison.
 template <typename Visit>
-auto queue_with_rank(const Queue* queue, Visit visit) {
+void queue_with_rank(const Queue* queue, Visit visit) {
     if (queue->compare != nullptr) {
         const CompareFn compare = queue->compare;
-        return visit([compare](const void* queued, const void* offered) {
+        visit([compare](const void* queued, const void* offered) {
             return compare(queued, offered);
         });
+        return;
     }
     const CompareDataFn compare = queue->compare_data;
-    void* const data = queue->compare_context;
-    return visit([compare, data](const void* queued, const void* offered) {
+    void* const data = queue->data;
+    visit([compare, data](const void* queued, const void* offered) {
         return compare(queued, offered, data);
     });
-}
-
-// Unlinks the head node and returns its item; the queue must not be empty.
-void* detach_head(Queue* queue) {
-    QueueNode* node = queue->head;
-    void* item = node->item;
-    queue->head = node->next;
-    std::free(node);
-    queue->count -= 1;
-    if (queue->head == nullptr) {
-        queue->tail = nullptr;
-    }
-    return item;
 }
 
 }  // namespace
@@ -85,14 +61,7 @@ void* detach_head(Queue* queue) {
 Queue* queue_create() {
     auto* queue = static_cast<Queue*>(std::malloc(sizeof(Queue)));
     if (queue != nullptr) {
-        queue->head = nullptr;
-        queue->tail = nullptr;
-        queue->release = nullptr;
-        queue->compare = nullptr;
-        queue->count = 0;
-        queue->compare_data = nullptr;
-        queue->compare_context = nullptr;
-        queue->in_order = false;
+        *queue = Queue{};
     }
     return queue;
 }
@@ -113,22 +82,18 @@ void queue_clear(Queue* queue) {
         std::free(node);
         node = next;
     }
-    queue->head = nullptr;
-    queue->tail = nullptr;
-    queue->count = 0;
+    skip_index_reset(queue);
 }
 
 bool queue_push(Queue* queue, void* item) {
     if (queue == nullptr || item == nullptr || queue_is_full(queue)) {
         return false;
     }
-    QueueNode* node = node_create(item);
+    QueueNode* node = node_create(item, 1);
     if (node == nullptr) {
         return false;
     }
-    append_node(queue, node);
-    // Never compared, so nothing is known of its rank.
-    queue->in_order = false;
+    skip_index_push(queue, node);
     return true;
 }
 
@@ -136,55 +101,34 @@ void* queue_pop(Queue* queue) {
     if (queue == nullptr || queue->count <= 0) {
         return nullptr;
     }
-    return detach_head(queue);
+    QueueNode* node = skip_index_pop(queue);
+    void* item = node->item;
+    std::free(node);
+    return item;
 }
 
 bool queue_insert(Queue* queue, void* item) {
     if (queue == nullptr || item == nullptr || queue_is_full(queue)) {
         return false;
     }
-    if (queue->count == 0) {
-        return queue_push(queue, item);
-    }
-    if (!queue_has_compare(queue)) {
+    if (queue->count != 0 && !queue_has_compare(queue)) {
         return false;
     }
-    QueueNode* node = node_create(item);
+    // The height is drawn on a copy, so that a refused item leaves the
+    // record as it was.
+    std::uint64_t state = queue->level_state;
+    const int height = skip_index_next_height(queue, &state);
+    QueueNode* node = node_create(item, height);
     if (node == nullptr) {
         return false;
     }
-    // Find the first node that does not rank ahead of the new item; only the
-    // sign of the comparison counts. In a queue known to be in order every
-    // node ranks ahead of the item when the tail does, so one comparison
-    // with the tail settles an append; otherwise that walk ends at the tail
-    // at the latest, which has already answered.
-    const bool in_order = queue_known_in_order(queue);
-    QueueNode* const stop = in_order ? queue->tail : nullptr;
-    QueueNode* previous = nullptr;
-    QueueNode* current = queue->head;
+    queue->level_state = state;
+    // Only the sign of the comparison counts.
     queue_with_rank(queue, [&](auto rank) {
-        if (in_order && rank(queue->tail->item, item) > 0) {
-            current = nullptr;
-            return;
-        }
-        while (current != stop && rank(current->item, item) > 0) {
-            previous = current;
-            current = current->next;
-        }
+        skip_index_insert(queue, node, height, [rank, item](const QueueNode* queued) {
+            return rank(queued->item, item) > 0;
+        });
     });
-    // An insert into an ordered queue keeps it in order.
-    queue->in_order = in_order;
-    if (current == nullptr) {
-        append_node(queue, node);
-        return true;
-    }
-    node->next = current;
-    if (previous == nullptr) {
-        queue->head = node;
-    } else {
-        previous->next = node;
-    }
-    queue->count += 1;
     return true;
 }
 
@@ -193,29 +137,13 @@ bool queue_erase(Queue* queue, const void* probe) {
         return false;
     }
     // The probe may be a queued item, so no item is released before every
-    // item has been compared: the matches are unlinked during the walk and
-    // chained, in order, through their own next pointers.
+    // item has been compared: the matches come back unlinked and chained.
     QueueNode* removed = nullptr;
-    QueueNode** removed_end = &removed;
-    QueueNode** link = &queue->head;
-    QueueNode* kept = nullptr;
     queue_with_rank(queue, [&](auto rank) {
-        while (*link != nullptr) {
-            QueueNode* current = *link;
-            if (rank(current->item, probe) == 0) {
-                *link = current->next;
-                *removed_end = current;
-                removed_end = &current->next;
-                queue->count -= 1;
-            } else {
-                kept = current;
-                link = &current->next;
-            }
-        }
+        removed = skip_index_erase(queue, [rank, probe](const QueueNode* queued) {
+            return rank(queued->item, probe) == 0;
+        });
     });
-    *removed_end = nullptr;
-    // The last node kept ends the list; none kept leaves the queue empty.
-    queue->tail = kept;
     const bool any_removed = removed != nullptr;
     while (removed != nullptr) {
         QueueNode* next = removed->next;
@@ -257,8 +185,8 @@ void queue_set_compare(Queue* queue, CompareFn compare) {
     if (queue != nullptr) {
         queue->compare = compare;
         queue->compare_data = nullptr;
-        queue->compare_context = nullptr;
-        queue->in_order = false;  // ranked under another comparison
+        queue->data = nullptr;
+        skip_index_drop(queue);  // ranked under another comparison
     }
 }
 
@@ -266,8 +194,8 @@ void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data) {
     if (queue != nullptr) {
         queue->compare = nullptr;
         queue->compare_data = compare;
-        queue->compare_context = compare != nullptr ? data : nullptr;
-        queue->in_order = false;  // ranked under another comparison
+        queue->data = compare != nullptr ? data : nullptr;
+        skip_index_drop(queue);  // ranked under another comparison
     }
 }
 
@@ -279,4 +207,8 @@ void queue_set_release(Queue* queue, ReleaseFn release) {
 
 const char* queue_version() {
     return ORDERED_QUEUE_VERSION_STRING;
+}
+
+std::int32_t queue_version_number() {
+    return ORDERED_QUEUE_VERSION_NUMBER;
 }

@@ -1,15 +1,21 @@
-// ordered_queue: a singly linked queue of untyped item pointers.
+// ordered_queue: a singly linked queue of untyped item pointers, with a
+// skip index over the items that came by insert.
 //
 // The queue never looks inside an item. It orders items through a CompareFn
 // and disposes of the items it discards through a ReleaseFn, both installed
 // by the owner. Appending goes through the kept tail pointer and the size is
-// a kept count, so push, pop and size cost O(1); insert, erase and item_at
-// walk from the head, O(n), because a singly linked list has no index and
-// needs only one pointer of overhead per node; an insert that belongs at
-// the tail of a queue known to be in order costs O(1) (see queue_insert).
-// Visiting every item goes through the cursor (queue_first, queue_next),
-// O(1) a step, never through item_at, which would cost O(n^2) for the whole
-// queue.
+// a kept count, so push, pop and size cost O(1). An insert costs O(log n)
+// comparisons expected: an inserted item's node carries the upper links of
+// a skip list (a quarter of them one link, a sixteenth two, and so on), so
+// the insert descends over the inserted items and then walks the pushed
+// ones between its two inserted neighbours. Ties cost O(log n) too, and an
+// item that belongs behind a tail that came by insert O(1); long runs of
+// pushed items are walked one by one, O(n) at worst. A pushed item costs a
+// node of two pointers, an inserted one a third of a pointer more on
+// average; the record holds the ends of every level, about 300 bytes.
+// Erase, item_at and clear walk the list, O(n). Visiting every item goes
+// through the cursor (queue_first, queue_next), O(1) a step, never through
+// item_at, which would cost O(n^2) for the whole queue.
 //
 // Ownership moves with the item: an item that push or insert accepts belongs
 // to the queue until pop hands it back or erase/clear releases it. A refused
@@ -47,8 +53,9 @@
 #include <stdbool.h>
 #endif
 
-// ORDERED_QUEUE_VERSION_MAJOR, _MINOR, _PATCH and _STRING ("2.0.0"), the
-// version of this header; queue_version() gives the library's.
+// ORDERED_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.0.0") and
+// _NUMBER (30000), the version of this header; queue_version() and
+// queue_version_number() give the library's.
 #include "queue/ordered_queue_version.h"
 
 #ifndef ORDERED_QUEUE_API
@@ -86,10 +93,14 @@ struct QueueNode {
     QueueNode* next;  // null in the last node
 };
 
+// The upper levels of the skip index, above the list itself.
+#define ORDERED_QUEUE_UPPER_LEVELS 15
+
 // The fields up to count keep their order in every release; later ones are
 // appended after them. A zeroed record is a valid empty queue with no
 // callbacks. Read the fields if you must; change them only through the
-// operations below.
+// operations below. level_state alone may be set to any value: it only
+// chooses the heights that the next inserts draw.
 struct Queue {
     QueueNode* head;  // taken next by queue_pop; null when empty
     QueueNode* tail;  // last node; null when empty
@@ -97,8 +108,14 @@ struct Queue {
     CompareFn compare;  // null when none, or when compare_data is installed
     int32_t count;
     CompareDataFn compare_data;  // null when none, or when compare is installed
-    void* compare_context;       // handed to compare_data as its data
-    bool in_order;               // known to run in rank order, head to tail
+    void* data;                  // handed to compare_data as its data
+    bool tail_inserted;          // the tail came by insert under this comparison
+    int32_t levels;              // upper levels in use, 0 to ORDERED_QUEUE_UPPER_LEVELS
+    uint64_t level_state;        // draws the height of each inserted node
+    // First and last node of each upper level in use; a node's links on
+    // the levels it is on follow its QueueNode fields.
+    QueueNode* level_heads[ORDERED_QUEUE_UPPER_LEVELS];
+    QueueNode* level_tails[ORDERED_QUEUE_UPPER_LEVELS];
 };
 
 // A new empty queue with no callbacks; null when the record cannot be
@@ -124,25 +141,15 @@ ORDERED_QUEUE_API void* queue_pop(Queue* queue);
 
 // Links the item in front of the first item, from the head, that does not
 // rank ahead of it, so equal items pop newest first. An empty queue takes
-// the item without a comparison; a non-empty one without it refuses.
+// it without a comparison; a non-empty one without a comparison refuses.
 // 1: the queue owns the item. 0 (null queue or item, no comparison, no
 // memory, or count already INT32_MAX): unchanged, the caller keeps the item.
-//
-// Calls, each with a queued item first and the new item second: none into
-// an empty queue. Into a queue known to be in order, first (tail item, new
-// item); when that is positive the item is appended, O(1); otherwise the
-// walk from the head follows, one call per node, and ends at the tail at
-// the latest without asking it again. Into any other queue, the walk from
-// the head, one call per node up to the first result that is not positive.
-// A queue is known to be in order while it holds at most one item, and
-// after an insert into a queue known to be in order; pop, erase and clear
-// keep what is known, a push into a non-empty queue and installing a
-// comparison (even the same one) forget it. So events inserted in the
-// order they rank cost O(1) each. A comparison that is not consistent
-// (whose order changes, or that is not transitive) can see its item
-// appended after one call where a walk would have placed it earlier; the
-// queue stays sound either way. Whoever changes what a CompareDataFn's
-// data ranks by installs it again.
+// Calls: only (queued item, new item), none into an empty queue, no queued
+// item twice, and one alone when the item belongs behind a tail that came
+// by insert; which items are asked is not promised beyond that. O(log n)
+// expected, plus the pushed items between its inserted neighbours. An
+// inconsistent comparison can place the item elsewhere than that walk
+// would; the queue stays sound.
 ORDERED_QUEUE_API bool queue_insert(Queue* queue, void* item);
 
 // Removes and releases every item that compares equal to the probe, each
@@ -178,15 +185,23 @@ ORDERED_QUEUE_API int32_t queue_size(const Queue* queue);
 // Install or replace a callback; null uninstalls. A null queue is ignored.
 // One comparison is installed at a time: queue_set_compare and
 // queue_set_compare_data each replace whichever of the two was installed.
+// Installing one, even the same again, makes every queued item count as
+// pushed (the index is dropped in O(1)); whoever changes what a
+// CompareDataFn's data ranks by installs it again.
 ORDERED_QUEUE_API void queue_set_compare(Queue* queue, CompareFn compare);
 // Ranks as a CompareFn does, with `data` passed to every call; the queue
 // never reads or frees data. A null compare uninstalls and drops data.
 ORDERED_QUEUE_API void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data);
 ORDERED_QUEUE_API void queue_set_release(Queue* queue, ReleaseFn release);
 
-// The version the library was built as, "2.0.0" for example: compare it
+// The version the library was built as, "3.0.0" for example: compare it
 // with ORDERED_QUEUE_VERSION_STRING to see that header and library match.
 ORDERED_QUEUE_API const char* queue_version(void);
+
+// The same version as one number, major * 10000 + minor * 100 + patch
+// (30000 for 3.0.0), which orders releases by `<`:
+// ORDERED_QUEUE_VERSION_NUMBER for the header.
+ORDERED_QUEUE_API int32_t queue_version_number(void);
 
 // NOLINTEND(modernize-use-using, modernize-redundant-void-arg)
 

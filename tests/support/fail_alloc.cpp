@@ -8,6 +8,7 @@ long counted = 0;
 long failed = 0;
 long fail_at = 0;  // 0: nothing fails
 bool fail_onwards = false;
+std::size_t last_size = 0;
 
 void arm(long n, bool onwards) {
     counted = 0;
@@ -24,6 +25,7 @@ extern "C" void* __real_malloc(std::size_t size);
 
 extern "C" void* __wrap_malloc(std::size_t size) {
     ++counted;
+    last_size = size;
     if (fail_at > 0 && (counted == fail_at || (fail_onwards && counted > fail_at))) {
         ++failed;
         return nullptr;
@@ -50,4 +52,8 @@ long fail_alloc_count() {
 
 long fail_alloc_failures() {
     return failed;
+}
+
+std::size_t fail_alloc_last_size() {
+    return last_size;
 }

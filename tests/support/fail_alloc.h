@@ -6,6 +6,8 @@
 #ifndef TESTS_SUPPORT_FAIL_ALLOC_H
 #define TESTS_SUPPORT_FAIL_ALLOC_H
 
+#include <cstddef>
+
 // The nth counted allocation from now (1 = the very next) fails; later ones
 // succeed again.
 void fail_alloc_at(long n);
@@ -17,5 +19,7 @@ void fail_alloc_reset();
 long fail_alloc_count();
 // Allocations that were made to fail since the last arm or reset.
 long fail_alloc_failures();
+// The bytes asked for by the last counted allocation, failed or not.
+std::size_t fail_alloc_last_size();
 
 #endif

@@ -1,9 +1,28 @@
-// The integer queue's source with the test seam of int_queue_hook.h added
+// The integer queue's source with the test seams of int_queue_hook.h added
 // to the same translation unit, where the queue's private state is in
-// reach. The library's own source knows nothing of it.
-#include "int_queue/int_queue.cpp"  // NOLINT(bugprone-suspicious-include): the seam needs its state
+// reach. The library's own source knows nothing of them.
+#include "int_queue/int_queue.cpp"  // NOLINT(bugprone-suspicious-include): the seams need its state
 #include "tests/support/int_queue_hook.h"
+#include "tests/support/skip_check.h"
 
 void int_queue_test_set_count(std::int32_t count) {
     queue_state.count = count;
+}
+
+void int_queue_test_set_level_state(std::uint64_t state) {
+    queue_state.level_state = state;
+}
+
+std::string int_queue_test_check_index(const std::vector<bool>& inserted) {
+    return skip_check_index(
+        &queue_state, inserted,
+        [](const IntNode* ahead, const IntNode* behind) { return ahead->value >= behind->value; });
+}
+
+std::vector<std::size_t> int_queue_test_level_sizes() {
+    return skip_check_level_sizes(&queue_state);
+}
+
+std::vector<std::uintptr_t> int_queue_test_snapshot() {
+    return skip_check_snapshot(&queue_state);
 }

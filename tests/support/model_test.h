@@ -10,12 +10,29 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <tuple>
 
 // The seeds every model test runs, and their names: seed_1, seed_20240601.
 inline constexpr std::uint32_t model_test_seeds[] = {1U, 2U, 3U, 20240601U};
 
 inline std::string model_test_seed_name(const ::testing::TestParamInfo<std::uint32_t>& info) {
     return "seed_" + std::to_string(info.param);
+}
+
+// Model tests of the queues also run each seed over a few keys, where ties
+// and erase matches are frequent, and over many, where they are rare:
+// seed_1_keys_3.
+using ModelTestSeedKeys = std::tuple<std::uint32_t, std::int32_t>;
+
+inline auto model_test_seeds_and_keys() {
+    return ::testing::Combine(::testing::ValuesIn(model_test_seeds),
+                              ::testing::Values(3, 10, 1000000));
+}
+
+inline std::string model_test_seed_keys_name(
+    const ::testing::TestParamInfo<ModelTestSeedKeys>& info) {
+    return "seed_" + std::to_string(std::get<0>(info.param)) + "_keys_" +
+           std::to_string(std::get<1>(info.param));
 }
 
 // One row of a table of odds: a roll below `below` (in percent) draws `op`.

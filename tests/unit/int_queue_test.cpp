@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "tests/support/fail_alloc.h"
 #include "tests/support/int_queue_hook.h"
 #include "tests/support/model_test.h"
 #include "tests/support/queue_check.h"
+#include "tests/support/skip_check.h"
 #include "tests/support/traversal_cases.h"
 
 namespace {
@@ -74,37 +77,43 @@ struct IntStep {
 
 // A push or insert allocates exactly one node when its value is not
 // negative (even when that allocation fails); nothing else allocates.
-void int_run_step(const IntStep& step) {
-    const bool no_memory = step.op == INT_PUSH_NO_MEMORY || step.op == INT_INSERT_NO_MEMORY;
-    const bool adds = no_memory || step.op == INT_PUSH || step.op == INT_INSERT;
-    if (no_memory) {
+bool int_step_lacks_memory(const IntStep& step) {
+    return step.op == INT_PUSH_NO_MEMORY || step.op == INT_INSERT_NO_MEMORY;
+}
+
+// Runs the step's operation, its node allocation made to fail where the
+// step says so, and gives its result (clear: 0). The allocation counter
+// counts from the operation's start.
+std::int32_t int_step_run(const IntStep& step) {
+    if (int_step_lacks_memory(step)) {
         fail_alloc_at(1);
     } else {
         fail_alloc_reset();
     }
-    std::int32_t result = 0;
     switch (step.op) {
         case INT_PUSH:
         case INT_PUSH_NO_MEMORY:
-            result = int_queue_push(step.arg) ? 1 : 0;
-            break;
+            return int_queue_push(step.arg) ? 1 : 0;
         case INT_INSERT:
         case INT_INSERT_NO_MEMORY:
-            result = int_queue_insert(step.arg) ? 1 : 0;
-            break;
+            return int_queue_insert(step.arg) ? 1 : 0;
         case INT_POP:
-            result = int_queue_pop();
-            break;
+            return int_queue_pop();
         case INT_ERASE:
-            result = int_queue_erase(step.arg) ? 1 : 0;
-            break;
+            return int_queue_erase(step.arg) ? 1 : 0;
         case INT_AT:
-            result = int_queue_item_at(step.arg);
-            break;
+            return int_queue_item_at(step.arg);
         case INT_CLEAR:
             int_queue_clear();
             break;
     }
+    return 0;
+}
+
+void int_run_step(const IntStep& step) {
+    const bool no_memory = int_step_lacks_memory(step);
+    const bool adds = no_memory || step.op == INT_PUSH || step.op == INT_INSERT;
+    const std::int32_t result = int_step_run(step);
     const long allocations = fail_alloc_count();
     const long failures = fail_alloc_failures();
     fail_alloc_reset();
@@ -180,10 +189,9 @@ const std::vector<IntCase> int_cases = {
          {INT_INSERT, 2, 1, {9, 5, 2}},
          {INT_PUSH, 7, 1, {9, 5, 2, 7}},
      }},
-    // A queue filled by inserts is known to be in order, and an insert that
-    // belongs at its tail is appended after one look at the tail. A push
-    // breaks the order: the next insert scans from the head as on any pushed
-    // list (a look at the tail 8 would append 6 behind it).
+    // Values below a tail that came by insert are appended. After a push
+    // nothing is known of the tail: a look at the tail 8 alone would append
+    // 6 behind it.
     {"insert_after_push_scans_from_head",
      {
          {INT_INSERT, 9, 1, {9}},
@@ -194,9 +202,10 @@ const std::vector<IntCase> int_cases = {
          {INT_INSERT, 6, 1, {9, 7, 6, 5, 3, 8}},
          {INT_INSERT, 1, 1, {9, 7, 6, 5, 3, 8, 1}},
      }},
-    // Pop and erase keep an order; pops that leave one pushed value make the
-    // queue ordered again, and pops down to none leave nothing to look at.
-    {"order_kept_by_removals",
+    // Pops and erases between inserts, pushed values among them: each insert
+    // lands where a scan from the head puts it, also once a pop or an erase
+    // has taken the tail, and pops down to none leave nothing behind.
+    {"inserts_between_removals",
      {
          {INT_INSERT, 9, 1, {9}},       {INT_INSERT, 7, 1, {9, 7}},
          {INT_INSERT, 5, 1, {9, 7, 5}}, {INT_POP, 0, 9, {7, 5}},
@@ -209,6 +218,17 @@ const std::vector<IntCase> int_cases = {
          {INT_INSERT, 3, 1, {8, 3, 1}}, {INT_POP, 0, 8, {3, 1}},
          {INT_POP, 0, 3, {1}},          {INT_POP, 0, 1, {}},
          {INT_INSERT, 3, 1, {3}},
+     }},
+    // Erasing the tail 1 leaves the pushed 8 there, which is greater than 5
+    // while the 3 in front of it is not: were the erased tail's standing
+    // kept, 5 would be appended behind 8.
+    {"erase_of_inserted_tail_forgets_it",
+     {
+         {INT_PUSH, 3, 1, {3}},
+         {INT_PUSH, 8, 1, {3, 8}},
+         {INT_INSERT, 1, 1, {3, 8, 1}},
+         {INT_ERASE, 1, 1, {3, 8}},
+         {INT_INSERT, 5, 1, {5, 3, 8}},
      }},
     // Among equal values the new one goes first; 10 becomes the head and 1
     // the tail.
@@ -415,16 +435,65 @@ TEST_F(IntQueueTest, PushAndInsertRefuseAtCountLimit) {
     EXPECT_TRUE(int_queue_check_contents({9, 3, 1}));
 }
 
+// ---- The index -------------------------------------------------------------
+
+// A refused insert, at every height a node can have, leaves every level
+// and the generator as they were; accepted, the node of that height (one
+// allocation of its size) joins the upper levels below its height, and the
+// index stays sound.
+TEST_F(IntQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
+    std::mt19937 random(11);
+    for (int index = 0; index < 200; ++index) {
+        ASSERT_TRUE(int_queue_insert(static_cast<std::int32_t>(random() % 1000)));
+    }
+    for (int height = 1; height <= kSkipIndexHeights; ++height) {
+        SCOPED_TRACE("height " + std::to_string(height));
+        // The value, padded to a pointer, the link, and the upper links.
+        const std::size_t size = (2 + static_cast<std::size_t>(height - 1)) * sizeof(void*);
+        const std::int32_t value = height * 50;
+        int_queue_test_set_level_state(skip_check_state_for_height(height));
+        const std::vector<std::uintptr_t> before = int_queue_test_snapshot();
+        std::vector<std::size_t> sizes = int_queue_test_level_sizes();
+        for (const bool onwards : {false, true}) {
+            if (onwards) {
+                fail_alloc_from(1);
+            } else {
+                fail_alloc_at(1);
+            }
+            EXPECT_FALSE(int_queue_insert(value));
+            EXPECT_EQ(fail_alloc_failures(), 1);
+            EXPECT_EQ(fail_alloc_last_size(), size);
+            fail_alloc_reset();
+            EXPECT_EQ(int_queue_test_snapshot(), before);
+        }
+        ASSERT_TRUE(int_queue_insert(value));
+        EXPECT_EQ(fail_alloc_count(), 1);
+        EXPECT_EQ(fail_alloc_last_size(), size);
+        sizes.resize(std::max(sizes.size(), static_cast<std::size_t>(height - 1)), 0);
+        for (int level = 0; level < height - 1; ++level) {
+            sizes[static_cast<std::size_t>(level)] += 1;
+        }
+        EXPECT_EQ(int_queue_test_level_sizes(), sizes);
+        const std::vector<std::int32_t> values = int_queue_check_traversal(
+            static_cast<std::size_t>(int_queue_size()) + 1);
+        EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
+        EXPECT_EQ(int_queue_test_check_index(std::vector<bool>(values.size(), true)), "");
+    }
+}
+
 // ---- Random operations against a reference model --------------------------
 
-// The reference: a vector of values, head first, changed by the rules of
-// each operation; it yields the expected step for int_run_step.
-IntStep int_model_apply(std::vector<std::int32_t>& model, IntOp op, std::int32_t arg) {
+// The reference: the values head first, each with whether it came by
+// insert, changed by the rules of each operation; an insert places its
+// value by a plain scan from the head. It yields the expected step.
+IntStep int_model_apply(std::vector<std::int32_t>& model, std::vector<bool>& inserted, IntOp op,
+                        std::int32_t arg) {
     IntStep step{op, arg, 0, {}};
     switch (op) {
         case INT_PUSH:
             if (arg >= 0) {
                 model.push_back(arg);
+                inserted.push_back(false);
                 step.result = 1;
             }
             break;
@@ -436,6 +505,7 @@ IntStep int_model_apply(std::vector<std::int32_t>& model, IntOp op, std::int32_t
                     ++position;
                 }
                 model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), arg);
+                inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(position), true);
                 step.result = 1;
             }
             break;
@@ -448,17 +518,21 @@ IntStep int_model_apply(std::vector<std::int32_t>& model, IntOp op, std::int32_t
             } else {
                 step.result = model.front();
                 model.erase(model.begin());
+                inserted.erase(inserted.begin());
             }
             break;
         case INT_ERASE: {
             std::vector<std::int32_t> kept;
-            for (std::int32_t value : model) {
-                if (value != arg) {
-                    kept.push_back(value);
+            std::vector<bool> kept_inserted;
+            for (std::size_t index = 0; index < model.size(); ++index) {
+                if (model[index] != arg) {
+                    kept.push_back(model[index]);
+                    kept_inserted.push_back(inserted[index]);
                 }
             }
             step.result = kept.size() != model.size() ? 1 : 0;
             model = kept;
+            inserted = kept_inserted;
             break;
         }
         case INT_AT:
@@ -468,40 +542,68 @@ IntStep int_model_apply(std::vector<std::int32_t>& model, IntOp op, std::int32_t
             break;
         case INT_CLEAR:
             model.clear();
+            inserted.clear();
             break;
     }
     step.after = model;
     return step;
 }
 
-// The odds of each operation; the rest of the rolls draw a clear.
+// Runs a step of the model test: the result, the allocations and the
+// values visited by the cursor, and the index, after every step; item_at
+// is checked where the step asks for it, so that a long queue costs one
+// pass a step.
+void int_run_model_step(const IntStep& step, const std::vector<bool>& inserted) {
+    const bool no_memory = int_step_lacks_memory(step);
+    const std::vector<std::uintptr_t> before = no_memory ? int_queue_test_snapshot()
+                                                         : std::vector<std::uintptr_t>{};
+    const std::int32_t result = int_step_run(step);
+    fail_alloc_reset();
+    EXPECT_EQ(result, step.result);
+    if (no_memory) {
+        EXPECT_EQ(int_queue_test_snapshot(), before) << "a refused value changes nothing";
+    }
+    EXPECT_EQ(int_queue_size(), static_cast<std::int32_t>(step.after.size()));
+    EXPECT_EQ(int_queue_check_traversal(step.after.size() + 1), step.after);
+    EXPECT_EQ(int_queue_test_check_index(inserted), "");
+}
+
+// The odds of each operation; the rest of the rolls draw a clear. Inserts
+// outweigh removals, so that the queue grows past the length where
+// inserted nodes start to draw heights.
 constexpr ModelOdds<IntOp> int_model_odds[] = {
-    {24, INT_PUSH},
-    {54, INT_INSERT},
-    {68, INT_POP},
-    {84, INT_ERASE},
-    {92, INT_AT},
+    {15, INT_PUSH},
+    {62, INT_INSERT},
+    {74, INT_POP},
+    {77, INT_ERASE},
+    {91, INT_AT},
     {95, INT_PUSH_NO_MEMORY},
-    {98, INT_INSERT_NO_MEMORY},
+    {99, INT_INSERT_NO_MEMORY},
 };
 
-struct IntQueueModelTest : IntFixture<::testing::TestWithParam<std::uint32_t>> {};
+struct IntQueueModelTest : IntFixture<::testing::TestWithParam<ModelTestSeedKeys>> {};
 
 constexpr int INT_MODEL_STEPS = 4000;
 
-TEST_P(IntQueueModelTest, RandomOperationsMatchModel) {
+TEST_P(IntQueueModelTest, RandomOperationsMatchAScanFromTheHead) {
+    const std::int32_t keys = std::get<1>(GetParam());
     std::vector<std::int32_t> model;
-    model_test_run(GetParam(), INT_MODEL_STEPS, [&](std::mt19937& random) {
+    std::vector<bool> inserted;
+    std::size_t longest = 0;
+    model_test_run(std::get<0>(GetParam()), INT_MODEL_STEPS, [&](std::mt19937& random) {
         const IntOp op = model_test_draw(random, int_model_odds, INT_CLEAR);
-        // Values -2 to 9: ties and erase matches are frequent, negatives
-        // occur; indexes run from -2 to two past the tail.
-        const auto span = static_cast<std::uint32_t>(op == INT_AT ? model.size() + 4 : 12);
-        const std::int32_t arg = static_cast<std::int32_t>(random() % span) - 2;
-        int_run_step(int_model_apply(model, op, arg));
+        // Values from -1 up, so that negatives occur; indexes from -1 to one
+        // past the tail.
+        const auto span = static_cast<std::uint32_t>(op == INT_AT ? model.size() + 2 : keys + 1);
+        const std::int32_t arg = static_cast<std::int32_t>(random() % span) - 1;
+        const IntStep step = int_model_apply(model, inserted, op, arg);
+        int_run_model_step(step, inserted);
+        longest = std::max(longest, model.size());
     });
+    EXPECT_GT(longest, 4U * kSkipIndexShortList) << "the index was in use";
 }
 
-INSTANTIATE_TEST_SUITE_P(IntQueue, IntQueueModelTest, ::testing::ValuesIn(model_test_seeds),
-                         model_test_seed_name);
+INSTANTIATE_TEST_SUITE_P(IntQueue, IntQueueModelTest, model_test_seeds_and_keys(),
+                         model_test_seed_keys_name);
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,12 +15,15 @@
 #include <ostream>
 #include <random>
 #include <string>
+#include <tuple>
+#include <unordered_set>
 #include <vector>
 
 #include "tests/support/fail_alloc.h"
 #include "tests/support/model_test.h"
 #include "tests/support/queue_check.h"
 #include "tests/support/recording_callbacks.h"
+#include "tests/support/skip_check.h"
 #include "tests/support/traversal_cases.h"
 
 namespace {
@@ -109,35 +113,52 @@ std::vector<void*> traversal_items(const Queue* queue, std::size_t limit) {
     return ::testing::AssertionSuccess();
 }
 
-// Every CompareFn call so far got the caller's item or probe second, and
-// as its first a queued item: with tail_first the tail, then the others
-// head to tail, one call each, as an insert into a queue known to be in
-// order makes them; otherwise every item from the head, one call each.
-::testing::AssertionResult compares_walk_from_head(const std::vector<void*>& before,
-                                                   const void* second, bool tail_first) {
+// An erase's CompareFn calls: every queued item once, head to tail, each
+// with the probe second.
+::testing::AssertionResult compares_each_once_in_order(const std::vector<void*>& before,
+                                                       const void* probe) {
     const std::vector<RecordedCompare>& calls = recording_log.compares;
-    std::size_t walk_start = 0;
-    if (tail_first) {
-        if (calls.empty() || before.empty() || calls[0].first != before.back()) {
-            return ::testing::AssertionFailure() << "the first compare call is not with the tail";
-        }
-        walk_start = 1;
-    }
-    if (calls.size() > before.size()) {
+    if (calls.size() != before.size()) {
         return ::testing::AssertionFailure()
                << calls.size() << " compare calls for " << before.size() << " items";
     }
     for (std::size_t index = 0; index < calls.size(); ++index) {
+        if (calls[index].first != before[index] || calls[index].second != probe) {
+            return ::testing::AssertionFailure()
+                   << "compare call " << index << " is not (item at position " << index
+                   << ", probe)";
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// What an insert promises of its CompareFn calls: each is (a queued item,
+// the new item), no queued item is asked twice and none when the queue was
+// empty; and when the item belongs behind a tail that an insert appended
+// (`tail_append`), the one call is with that tail.
+::testing::AssertionResult insert_calls_kept_promise(const std::vector<void*>& before,
+                                                     const void* item, bool tail_append) {
+    const std::vector<RecordedCompare>& calls = recording_log.compares;
+    if (tail_append && (calls.size() != 1 || calls[0].first != before.back())) {
+        return ::testing::AssertionFailure()
+               << calls.size() << " compare calls, where one with the tail was promised";
+    }
+    std::vector<const void*> asked;
+    for (std::size_t index = 0; index < calls.size(); ++index) {
         const RecordedCompare& call = calls[index];
-        if (index >= walk_start && call.first != before[index - walk_start]) {
+        if (call.second != item) {
             return ::testing::AssertionFailure()
-                   << "compare call " << index << ": first is not the item at position "
-                   << index - walk_start;
+                   << "compare call " << index << ": second is not the new item";
         }
-        if (call.second != second) {
+        if (std::find(before.begin(), before.end(), call.first) == before.end()) {
             return ::testing::AssertionFailure()
-                   << "compare call " << index << ": second is not the caller's item or probe";
+                   << "compare call " << index << ": first is not a queued item";
         }
+        if (std::find(asked.begin(), asked.end(), call.first) != asked.end()) {
+            return ::testing::AssertionFailure()
+                   << "compare call " << index << ": that queued item was asked before";
+        }
+        asked.push_back(call.first);
     }
     return ::testing::AssertionSuccess();
 }
@@ -180,23 +201,22 @@ struct QueueStep {
     QueueOp op;
     int value;                  // the item or probe; unused by the null ops, pop and clear
     int result;                 // push, insert, erase: 1 or 0; pop: the item or NO_ITEM; clear: 0
-    std::size_t compares;       // CompareFn calls the step makes
     std::vector<int> after;     // contents head to tail after the step
     std::vector<int> released;  // items handed to the ReleaseFn, in order
-    bool tail_first = false;    // insert: the first call asks the tail (queue known in order)
+    bool tail_append = false;   // insert: behind a tail that an insert appended, so one call
 };
 
 // Runs one step and checks everything it must and must not do. A refused
 // item stays with the caller and a popped one is handed back, so both are
 // freed here: if the queue had kept or released either, the sanitizers
-// report a double free and the contents check fails.
+// report a double free and the contents check fails. Only an accepted
+// insert into a non-empty queue and an erase under a comparison compare.
 void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, ReleaseFn release) {
     const std::vector<void*> before = queue_check_items(queue);
     const bool adds = step.op == OP_PUSH || step.op == OP_INSERT || step.op == OP_PUSH_NO_MEMORY ||
                       step.op == OP_INSERT_NO_MEMORY;
     std::int32_t* item = adds ? item_new(step.value) : nullptr;
     const int probe = step.value;
-    const void* second = nullptr;
     int result = 0;
     recording_log_reset();
     if (step.op == OP_PUSH_NO_MEMORY || step.op == OP_INSERT_NO_MEMORY) {
@@ -213,7 +233,6 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
         case OP_INSERT:
         case OP_INSERT_NULL:
         case OP_INSERT_NO_MEMORY:
-            second = item;
             result = queue_insert(queue, item) ? 1 : 0;
             break;
         case OP_POP: {
@@ -227,7 +246,6 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
             break;
         }
         case OP_ERASE:
-            second = &probe;
             result = queue_erase(queue, &probe) ? 1 : 0;
             break;
         case OP_CLEAR:
@@ -245,8 +263,13 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
     EXPECT_EQ(result, step.result);
     EXPECT_EQ(allocations, (no_memory || (adds && result == 1)) ? 1 : 0) << "allocations";
     EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
-    EXPECT_EQ(recording_log.compares.size(), step.compares) << "compare calls";
-    EXPECT_TRUE(compares_walk_from_head(before, second, step.tail_first));
+    if (step.op == OP_INSERT && result == 1 && !before.empty()) {
+        EXPECT_TRUE(insert_calls_kept_promise(before, item, step.tail_append));
+    } else if (step.op == OP_ERASE && compare != nullptr) {
+        EXPECT_TRUE(compares_each_once_in_order(before, &probe));
+    } else {
+        EXPECT_TRUE(recording_log.compares.empty()) << "compare calls";
+    }
     EXPECT_EQ(released_values(), step.released) << "released items";
     EXPECT_TRUE(released_in_order(before));
     EXPECT_TRUE(queue_matches(queue, step.after));
@@ -326,231 +349,229 @@ void PrintTo(const QueueCase& queue_case, std::ostream* out) {
 }
 
 const std::vector<QueueCase> queue_cases = {
-    // A queue filled by inserts is known to be in order, so each insert asks
-    // the tail first: none into an empty queue; one for 7, since the tail 3
-    // is also the head; for 5 the tail 3, then the head 7, and the walk stops
-    // at the tail without asking it again.
+    // Inserts alone keep the greatest at the head; into an empty queue the
+    // item goes in without a call.
     {"insert_puts_greatest_first",
      SETUP_BOTH,
      {
-         {OP_INSERT, 3, 1, 0, {3}, {}},
-         {OP_INSERT, 7, 1, 1, {7, 3}, {}, true},
-         {OP_INSERT, 5, 1, 2, {7, 5, 3}, {}, true},
+         {OP_INSERT, 3, 1, {3}, {}},
+         {OP_INSERT, 7, 1, {7, 3}, {}},
+         {OP_INSERT, 5, 1, {7, 5, 3}, {}},
      }},
     // On a pushed list the walk stops at 1, the first item not ahead of 3,
-    // and never looks at the 5 behind it.
+    // whatever the 5 behind it.
     {"insert_stops_at_first_item_not_ahead",
      SETUP_BOTH,
      {
-         {OP_PUSH, 1, 1, 0, {1}, {}},
-         {OP_PUSH, 5, 1, 0, {1, 5}, {}},
-         {OP_INSERT, 3, 1, 1, {3, 1, 5}, {}},
+         {OP_PUSH, 1, 1, {1}, {}},
+         {OP_PUSH, 5, 1, {1, 5}, {}},
+         {OP_INSERT, 3, 1, {3, 1, 5}, {}},
      }},
     // A compare result of zero stops the walk too: the new 5 goes in front
-    // of the queued 5 after two calls.
+    // of the queued 5.
     {"insert_stops_at_equal_item",
      SETUP_BOTH,
      {
-         {OP_PUSH, 7, 1, 0, {7}, {}},
-         {OP_PUSH, 5, 1, 0, {7, 5}, {}},
-         {OP_PUSH, 3, 1, 0, {7, 5, 3}, {}},
-         {OP_INSERT, 5, 1, 2, {7, 5, 5, 3}, {}},
+         {OP_PUSH, 7, 1, {7}, {}},
+         {OP_PUSH, 5, 1, {7, 5}, {}},
+         {OP_PUSH, 3, 1, {7, 5, 3}, {}},
+         {OP_INSERT, 5, 1, {7, 5, 5, 3}, {}},
      }},
-    // An item behind everything in an ordered queue is appended after one
-    // compare with the tail, and tail moves to it: the next push lands
-    // behind it.
+    // An item behind an inserted tail is appended after one call, with the
+    // tail, and tail moves to it: the next push lands behind it.
     {"insert_of_least_appends_and_moves_tail",
      SETUP_BOTH,
      {
-         {OP_INSERT, 3, 1, 0, {3}, {}},
-         {OP_INSERT, 7, 1, 1, {7, 3}, {}, true},
-         {OP_INSERT, 5, 1, 2, {7, 5, 3}, {}, true},
-         {OP_INSERT, 0, 1, 1, {7, 5, 3, 0}, {}, true},
-         {OP_PUSH, 9, 1, 0, {7, 5, 3, 0, 9}, {}},
+         {OP_INSERT, 3, 1, {3}, {}},
+         {OP_INSERT, 7, 1, {7, 3}, {}},
+         {OP_INSERT, 5, 1, {7, 5, 3}, {}},
+         {OP_INSERT, 0, 1, {7, 5, 3, 0}, {}, true},
+         {OP_PUSH, 9, 1, {7, 5, 3, 0, 9}, {}},
      }},
-    // An in-order run costs one compare per insert. A push breaks the order,
-    // so the next insert walks from the head as on any pushed list: asking
-    // the tail 8 first would append 6 behind it. A tie with the tail goes in
-    // front of it after a walk that does not ask the tail twice.
+    // Items that arrive in the order they rank cost one call each. A tie
+    // with the tail goes in front of it. After a push nothing is known of
+    // the tail's rank: asking the tail 8 alone would append 6 behind it.
     {"insert_in_order_until_push",
      SETUP_BOTH,
      {
-         {OP_INSERT, 9, 1, 0, {9}, {}},
-         {OP_INSERT, 7, 1, 1, {9, 7}, {}, true},
-         {OP_INSERT, 5, 1, 1, {9, 7, 5}, {}, true},
-         {OP_INSERT, 3, 1, 1, {9, 7, 5, 3}, {}, true},
-         {OP_INSERT, 3, 1, 4, {9, 7, 5, 3, 3}, {}, true},
-         {OP_PUSH, 8, 1, 0, {9, 7, 5, 3, 3, 8}, {}},
-         {OP_INSERT, 6, 1, 3, {9, 7, 6, 5, 3, 3, 8}, {}},
-         {OP_INSERT, 1, 1, 7, {9, 7, 6, 5, 3, 3, 8, 1}, {}},
+         {OP_INSERT, 9, 1, {9}, {}},
+         {OP_INSERT, 7, 1, {9, 7}, {}, true},
+         {OP_INSERT, 5, 1, {9, 7, 5}, {}, true},
+         {OP_INSERT, 3, 1, {9, 7, 5, 3}, {}, true},
+         {OP_INSERT, 3, 1, {9, 7, 5, 3, 3}, {}},
+         {OP_PUSH, 8, 1, {9, 7, 5, 3, 3, 8}, {}},
+         {OP_INSERT, 6, 1, {9, 7, 6, 5, 3, 3, 8}, {}},
+         {OP_INSERT, 1, 1, {9, 7, 6, 5, 3, 3, 8, 1}, {}},
+         {OP_INSERT, 0, 1, {9, 7, 6, 5, 3, 3, 8, 1, 0}, {}, true},
      }},
-    // Pop and erase keep an ordered queue in order, so the insert after
-    // each is still one compare with the tail. A pushed queue is known to be
-    // in order again only once it is down to one item.
-    {"order_kept_by_removals",
+    // A pop or an erase that leaves the tail in place keeps what is known
+    // of it, so the insert after each is one call with the tail.
+    {"tail_kept_by_removals_in_front",
      SETUP_BOTH,
      {
-         {OP_INSERT, 9, 1, 0, {9}, {}},
-         {OP_INSERT, 7, 1, 1, {9, 7}, {}, true},
-         {OP_INSERT, 5, 1, 1, {9, 7, 5}, {}, true},
-         {OP_POP, 0, 9, 0, {7, 5}, {}},
-         {OP_INSERT, 1, 1, 1, {7, 5, 1}, {}, true},
-         {OP_ERASE, 5, 1, 3, {7, 1}, {5}},
-         {OP_INSERT, 0, 1, 1, {7, 1, 0}, {}, true},
-         {OP_CLEAR, 0, 0, 0, {}, {7, 1, 0}},
-         {OP_PUSH, 2, 1, 0, {2}, {}},
-         {OP_PUSH, 8, 1, 0, {2, 8}, {}},
-         {OP_INSERT, 5, 1, 1, {5, 2, 8}, {}},
-         {OP_POP, 0, 5, 0, {2, 8}, {}},
-         {OP_INSERT, 4, 1, 1, {4, 2, 8}, {}},
-         {OP_POP, 0, 4, 0, {2, 8}, {}},
-         {OP_POP, 0, 2, 0, {8}, {}},
-         {OP_INSERT, 1, 1, 1, {8, 1}, {}, true},
-         {OP_INSERT, 0, 1, 1, {8, 1, 0}, {}, true},
+         {OP_INSERT, 9, 1, {9}, {}},
+         {OP_INSERT, 7, 1, {9, 7}, {}, true},
+         {OP_INSERT, 5, 1, {9, 7, 5}, {}, true},
+         {OP_POP, 0, 9, {7, 5}, {}},
+         {OP_INSERT, 1, 1, {7, 5, 1}, {}, true},
+         {OP_ERASE, 5, 1, {7, 1}, {5}},
+         {OP_INSERT, 0, 1, {7, 1, 0}, {}, true},
+     }},
+    // An erase of the tail leaves a pushed 8 there, which ranks ahead of 5
+    // while 3 in front of it does not: were the erased tail's standing kept,
+    // 5 would be appended behind 8.
+    {"erase_of_inserted_tail_forgets_it",
+     SETUP_BOTH,
+     {
+         {OP_PUSH, 3, 1, {3}, {}},
+         {OP_PUSH, 8, 1, {3, 8}, {}},
+         {OP_INSERT, 1, 1, {3, 8, 1}, {}},
+         {OP_ERASE, 1, 1, {3, 8}, {1}},
+         {OP_INSERT, 5, 1, {5, 3, 8}, {}},
      }},
     // Pop takes the head: arrival order after pushes, greatest first after
     // inserts; it never releases and gives null once empty.
     {"pop_takes_head",
      SETUP_BOTH,
      {
-         {OP_PUSH, 5, 1, 0, {5}, {}},
-         {OP_PUSH, 1, 1, 0, {5, 1}, {}},
-         {OP_PUSH, 9, 1, 0, {5, 1, 9}, {}},
-         {OP_POP, 0, 5, 0, {1, 9}, {}},
-         {OP_POP, 0, 1, 0, {9}, {}},
-         {OP_POP, 0, 9, 0, {}, {}},
-         {OP_POP, 0, NO_ITEM, 0, {}, {}},
-         {OP_INSERT, 5, 1, 0, {5}, {}},
-         {OP_INSERT, 1, 1, 1, {5, 1}, {}, true},
-         {OP_INSERT, 9, 1, 2, {9, 5, 1}, {}, true},
-         {OP_POP, 0, 9, 0, {5, 1}, {}},
-         {OP_POP, 0, 5, 0, {1}, {}},
-         {OP_POP, 0, 1, 0, {}, {}},
+         {OP_PUSH, 5, 1, {5}, {}},
+         {OP_PUSH, 1, 1, {5, 1}, {}},
+         {OP_PUSH, 9, 1, {5, 1, 9}, {}},
+         {OP_POP, 0, 5, {1, 9}, {}},
+         {OP_POP, 0, 1, {9}, {}},
+         {OP_POP, 0, 9, {}, {}},
+         {OP_POP, 0, NO_ITEM, {}, {}},
+         {OP_INSERT, 5, 1, {5}, {}},
+         {OP_INSERT, 1, 1, {5, 1}, {}, true},
+         {OP_INSERT, 9, 1, {9, 5, 1}, {}},
+         {OP_POP, 0, 9, {5, 1}, {}},
+         {OP_POP, 0, 5, {1}, {}},
+         {OP_POP, 0, 1, {}, {}},
      }},
     // Popping the only item resets head and tail, so the next push is both
     // and the insert after it links in front of it.
     {"pop_of_only_item_then_reuse",
      SETUP_BOTH,
      {
-         {OP_POP, 0, NO_ITEM, 0, {}, {}},
-         {OP_PUSH, 4, 1, 0, {4}, {}},
-         {OP_POP, 0, 4, 0, {}, {}},
-         {OP_PUSH, 6, 1, 0, {6}, {}},
-         {OP_INSERT, 8, 1, 1, {8, 6}, {}, true},
-         {OP_PUSH, 2, 1, 0, {8, 6, 2}, {}},
+         {OP_POP, 0, NO_ITEM, {}, {}},
+         {OP_PUSH, 4, 1, {4}, {}},
+         {OP_POP, 0, 4, {}, {}},
+         {OP_PUSH, 6, 1, {6}, {}},
+         {OP_INSERT, 8, 1, {8, 6}, {}},
+         {OP_PUSH, 2, 1, {8, 6, 2}, {}},
      }},
     // Null items are refused by push and insert, empty queue or not,
     // without a compare call or an allocation.
     {"null_item_refused",
      SETUP_BOTH,
      {
-         {OP_PUSH_NULL, 0, 0, 0, {}, {}},
-         {OP_INSERT_NULL, 0, 0, 0, {}, {}},
-         {OP_PUSH, 4, 1, 0, {4}, {}},
-         {OP_PUSH_NULL, 0, 0, 0, {4}, {}},
-         {OP_INSERT_NULL, 0, 0, 0, {4}, {}},
+         {OP_PUSH_NULL, 0, 0, {}, {}},
+         {OP_INSERT_NULL, 0, 0, {}, {}},
+         {OP_PUSH, 4, 1, {4}, {}},
+         {OP_PUSH_NULL, 0, 0, {4}, {}},
+         {OP_INSERT_NULL, 0, 0, {4}, {}},
      }},
     // Head phase and rest phase: every item is compared once, head to tail,
     // and the three 5s are released in that order.
     {"erase_removes_every_equal_item",
      SETUP_BOTH,
      {
-         {OP_PUSH, 5, 1, 0, {5}, {}},
-         {OP_PUSH, 5, 1, 0, {5, 5}, {}},
-         {OP_PUSH, 7, 1, 0, {5, 5, 7}, {}},
-         {OP_PUSH, 5, 1, 0, {5, 5, 7, 5}, {}},
-         {OP_PUSH, 3, 1, 0, {5, 5, 7, 5, 3}, {}},
-         {OP_ERASE, 5, 1, 5, {7, 3}, {5, 5, 5}},
+         {OP_PUSH, 5, 1, {5}, {}},
+         {OP_PUSH, 5, 1, {5, 5}, {}},
+         {OP_PUSH, 7, 1, {5, 5, 7}, {}},
+         {OP_PUSH, 5, 1, {5, 5, 7, 5}, {}},
+         {OP_PUSH, 3, 1, {5, 5, 7, 5, 3}, {}},
+         {OP_ERASE, 5, 1, {7, 3}, {5, 5, 5}},
      }},
     // Erasing the tail makes the node before it the tail: the push after it
     // appends behind 5.
     {"erase_of_tail_moves_tail",
      SETUP_BOTH,
      {
-         {OP_PUSH, 7, 1, 0, {7}, {}},
-         {OP_PUSH, 5, 1, 0, {7, 5}, {}},
-         {OP_PUSH, 3, 1, 0, {7, 5, 3}, {}},
-         {OP_ERASE, 3, 1, 3, {7, 5}, {3}},
-         {OP_PUSH, 9, 1, 0, {7, 5, 9}, {}},
+         {OP_PUSH, 7, 1, {7}, {}},
+         {OP_PUSH, 5, 1, {7, 5}, {}},
+         {OP_PUSH, 3, 1, {7, 5, 3}, {}},
+         {OP_ERASE, 3, 1, {7, 5}, {3}},
+         {OP_PUSH, 9, 1, {7, 5, 9}, {}},
      }},
     // A run at the tail leaves the head as the tail.
     {"erase_of_tail_run_leaves_head_as_tail",
      SETUP_BOTH,
      {
-         {OP_PUSH, 7, 1, 0, {7}, {}},
-         {OP_PUSH, 5, 1, 0, {7, 5}, {}},
-         {OP_PUSH, 5, 1, 0, {7, 5, 5}, {}},
-         {OP_ERASE, 5, 1, 3, {7}, {5, 5}},
-         {OP_PUSH, 2, 1, 0, {7, 2}, {}},
+         {OP_PUSH, 7, 1, {7}, {}},
+         {OP_PUSH, 5, 1, {7, 5}, {}},
+         {OP_PUSH, 5, 1, {7, 5, 5}, {}},
+         {OP_ERASE, 5, 1, {7}, {5, 5}},
+         {OP_PUSH, 2, 1, {7, 2}, {}},
      }},
     // Erasing every item (one, then a run of three) empties the queue as
     // after creation, and it takes items again.
     {"erase_of_every_item_empties",
      SETUP_BOTH,
      {
-         {OP_PUSH, 4, 1, 0, {4}, {}},
-         {OP_ERASE, 4, 1, 1, {}, {4}},
-         {OP_POP, 0, NO_ITEM, 0, {}, {}},
-         {OP_PUSH, 2, 1, 0, {2}, {}},
-         {OP_PUSH, 2, 1, 0, {2, 2}, {}},
-         {OP_PUSH, 2, 1, 0, {2, 2, 2}, {}},
-         {OP_ERASE, 2, 1, 3, {}, {2, 2, 2}},
-         {OP_INSERT, 1, 1, 0, {1}, {}},
-         {OP_PUSH, 6, 1, 0, {1, 6}, {}},
+         {OP_PUSH, 4, 1, {4}, {}},
+         {OP_ERASE, 4, 1, {}, {4}},
+         {OP_POP, 0, NO_ITEM, {}, {}},
+         {OP_PUSH, 2, 1, {2}, {}},
+         {OP_PUSH, 2, 1, {2, 2}, {}},
+         {OP_PUSH, 2, 1, {2, 2, 2}, {}},
+         {OP_ERASE, 2, 1, {}, {2, 2, 2}},
+         {OP_INSERT, 1, 1, {1}, {}},
+         {OP_PUSH, 6, 1, {1, 6}, {}},
      }},
     // No equal item: 0, nothing released, yet every item compared once.
     {"erase_without_match",
      SETUP_BOTH,
      {
-         {OP_ERASE, 4, 0, 0, {}, {}},
-         {OP_PUSH, 7, 1, 0, {7}, {}},
-         {OP_PUSH, 5, 1, 0, {7, 5}, {}},
-         {OP_PUSH, 3, 1, 0, {7, 5, 3}, {}},
-         {OP_ERASE, 4, 0, 3, {7, 5, 3}, {}},
+         {OP_ERASE, 4, 0, {}, {}},
+         {OP_PUSH, 7, 1, {7}, {}},
+         {OP_PUSH, 5, 1, {7, 5}, {}},
+         {OP_PUSH, 3, 1, {7, 5, 3}, {}},
+         {OP_ERASE, 4, 0, {7, 5, 3}, {}},
      }},
     // Clear releases nothing when empty and every item once, head to tail,
     // when full; both callbacks stay, as the insert and erase after it show.
     {"clear_releases_all_and_keeps_callbacks",
      SETUP_BOTH,
      {
-         {OP_CLEAR, 0, 0, 0, {}, {}},
-         {OP_INSERT, 3, 1, 0, {3}, {}},
-         {OP_INSERT, 7, 1, 1, {7, 3}, {}, true},
-         {OP_PUSH, 1, 1, 0, {7, 3, 1}, {}},
-         {OP_PUSH, 9, 1, 0, {7, 3, 1, 9}, {}},
-         {OP_CLEAR, 0, 0, 0, {}, {7, 3, 1, 9}},
-         {OP_INSERT, 4, 1, 0, {4}, {}},
-         {OP_INSERT, 6, 1, 1, {6, 4}, {}, true},
-         {OP_ERASE, 4, 1, 2, {6}, {4}},
+         {OP_CLEAR, 0, 0, {}, {}},
+         {OP_INSERT, 3, 1, {3}, {}},
+         {OP_INSERT, 7, 1, {7, 3}, {}},
+         {OP_PUSH, 1, 1, {7, 3, 1}, {}},
+         {OP_PUSH, 9, 1, {7, 3, 1, 9}, {}},
+         {OP_CLEAR, 0, 0, {}, {7, 3, 1, 9}},
+         {OP_INSERT, 4, 1, {4}, {}},
+         {OP_INSERT, 6, 1, {6, 4}, {}},
+         {OP_ERASE, 4, 1, {6}, {4}},
      }},
     // Without a CompareFn only an empty queue takes an insert; push still
     // appends and erase finds nothing even with an equal item queued.
     {"no_compare_fn",
      SETUP_NO_COMPARE,
      {
-         {OP_ERASE, 5, 0, 0, {}, {}},
-         {OP_INSERT, 5, 1, 0, {5}, {}},
-         {OP_INSERT, 7, 0, 0, {5}, {}},
-         {OP_PUSH, 7, 1, 0, {5, 7}, {}},
-         {OP_ERASE, 5, 0, 0, {5, 7}, {}},
-         {OP_POP, 0, 5, 0, {7}, {}},
-         {OP_INSERT, 9, 0, 0, {7}, {}},
-         {OP_CLEAR, 0, 0, 0, {}, {7}},
-         {OP_INSERT, 3, 1, 0, {3}, {}},
+         {OP_ERASE, 5, 0, {}, {}},
+         {OP_INSERT, 5, 1, {5}, {}},
+         {OP_INSERT, 7, 0, {5}, {}},
+         {OP_PUSH, 7, 1, {5, 7}, {}},
+         {OP_ERASE, 5, 0, {5, 7}, {}},
+         {OP_POP, 0, 5, {7}, {}},
+         {OP_INSERT, 9, 0, {7}, {}},
+         {OP_CLEAR, 0, 0, {}, {7}},
+         {OP_INSERT, 3, 1, {3}, {}},
      }},
     // Without a ReleaseFn erase and clear hand items to std::free (a missed
     // or doubled free shows under the sanitizers); pop still releases none.
     {"no_release_fn",
      SETUP_NO_RELEASE,
      {
-         {OP_PUSH, 5, 1, 0, {5}, {}},
-         {OP_PUSH, 5, 1, 0, {5, 5}, {}},
-         {OP_PUSH, 7, 1, 0, {5, 5, 7}, {}},
-         {OP_PUSH, 8, 1, 0, {5, 5, 7, 8}, {}},
-         {OP_ERASE, 5, 1, 4, {7, 8}, {}},
-         {OP_POP, 0, 7, 0, {8}, {}},
-         {OP_INSERT, 9, 1, 1, {9, 8}, {}, true},
-         {OP_CLEAR, 0, 0, 0, {}, {}},
+         {OP_PUSH, 5, 1, {5}, {}},
+         {OP_PUSH, 5, 1, {5, 5}, {}},
+         {OP_PUSH, 7, 1, {5, 5, 7}, {}},
+         {OP_PUSH, 8, 1, {5, 5, 7, 8}, {}},
+         {OP_ERASE, 5, 1, {7, 8}, {}},
+         {OP_POP, 0, 7, {8}, {}},
+         {OP_INSERT, 9, 1, {9, 8}, {}},
+         {OP_CLEAR, 0, 0, {}, {}},
      }},
     // A failed node allocation refuses the item with the queue unchanged,
     // empty or not; insert allocates before its walk, so it compares
@@ -558,14 +579,14 @@ const std::vector<QueueCase> queue_cases = {
     {"node_allocation_failure",
      SETUP_BOTH,
      {
-         {OP_PUSH_NO_MEMORY, 4, 0, 0, {}, {}},
-         {OP_INSERT_NO_MEMORY, 4, 0, 0, {}, {}},
-         {OP_PUSH, 7, 1, 0, {7}, {}},
-         {OP_PUSH, 3, 1, 0, {7, 3}, {}},
-         {OP_PUSH_NO_MEMORY, 4, 0, 0, {7, 3}, {}},
-         {OP_INSERT_NO_MEMORY, 4, 0, 0, {7, 3}, {}},
-         {OP_INSERT, 4, 1, 2, {7, 4, 3}, {}},
-         {OP_PUSH, 1, 1, 0, {7, 4, 3, 1}, {}},
+         {OP_PUSH_NO_MEMORY, 4, 0, {}, {}},
+         {OP_INSERT_NO_MEMORY, 4, 0, {}, {}},
+         {OP_PUSH, 7, 1, {7}, {}},
+         {OP_PUSH, 3, 1, {7, 3}, {}},
+         {OP_PUSH_NO_MEMORY, 4, 0, {7, 3}, {}},
+         {OP_INSERT_NO_MEMORY, 4, 0, {7, 3}, {}},
+         {OP_INSERT, 4, 1, {7, 4, 3}, {}},
+         {OP_PUSH, 1, 1, {7, 4, 3, 1}, {}},
      }},
 };
 
@@ -605,7 +626,7 @@ TEST(OrderedQueueCreate, GivesEmptyQueueWithoutCallbacks) {
     EXPECT_EQ(queue->release, nullptr);
     EXPECT_EQ(queue->count, 0);
     EXPECT_EQ(queue->compare_data, nullptr);
-    EXPECT_EQ(queue->compare_context, nullptr);
+    EXPECT_EQ(queue->data, nullptr);
     EXPECT_TRUE(queue_check_invariants(queue));
     std::free(queue);
 }
@@ -689,10 +710,11 @@ TEST_F(OrderedQueueTest, EqualItemsPopNewestFirst) {
     ASSERT_TRUE(queue_insert(queue, item_new(3)));
     EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 3}));
 
+    const std::vector<void*> before = queue_check_items(queue);
     recording_log_reset();
     std::int32_t* third = item_new(5);
     ASSERT_TRUE(queue_insert(queue, third));
-    EXPECT_EQ(recording_log.compares.size(), 3U) << "the tail 3 is behind, 7 ahead, a 5 ties";
+    EXPECT_TRUE(insert_calls_kept_promise(before, third, false));
     EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 5, 3}));
 
     void* popped = queue_pop(queue);
@@ -747,8 +769,7 @@ TEST_F(OrderedQueueTest, EraseTakesAQueuedItemAsProbe) {
         const std::vector<void*> before = queue_check_items(queue);
         const void* probe = before[probe_case.position];
         EXPECT_TRUE(queue_erase(queue, probe));
-        EXPECT_EQ(recording_log.compares.size(), before.size()) << "each item compared once";
-        EXPECT_TRUE(compares_walk_from_head(before, probe, false));
+        EXPECT_TRUE(compares_each_once_in_order(before, probe));
         EXPECT_EQ(released_values(), probe_case.released);
         EXPECT_TRUE(released_in_order(before));
         EXPECT_TRUE(queue_matches(queue, probe_case.after));
@@ -843,9 +864,11 @@ TEST_F(OrderedQueueTest, CompareSetterReplacesAndNullUninstalls) {
     queue_set_compare(queue, recording_compare_smaller_first);
     EXPECT_EQ(queue->compare, recording_compare_smaller_first);
     ASSERT_TRUE(queue_insert(queue, item_new(5)));
-    ASSERT_EQ(recording_log.compares.size(), 1U) << "smaller first: 5 goes ahead of 7 at once";
-    EXPECT_EQ(recording_log.compares[0].by, 's');
-    EXPECT_TRUE(queue_matches(queue, {5, 7, 3}));
+    ASSERT_FALSE(recording_log.compares.empty());
+    for (const RecordedCompare& call : recording_log.compares) {
+        EXPECT_EQ(call.by, 's');
+    }
+    EXPECT_TRUE(queue_matches(queue, {5, 7, 3})) << "smaller first: 5 goes ahead of 7";
 
     queue_set_compare(queue, nullptr);
     EXPECT_EQ(queue->compare, nullptr);
@@ -873,7 +896,7 @@ TEST_F(OrderedQueueTest, CompareDataSetterPassesDataAndReplacesEitherKind) {
     queue_set_compare_data(queue, recording_compare_with_data, &order);
     EXPECT_EQ(queue->compare, nullptr) << "the plain CompareFn is replaced";
     EXPECT_EQ(queue->compare_data, recording_compare_with_data);
-    EXPECT_EQ(queue->compare_context, &order);
+    EXPECT_EQ(queue->data, &order);
     for (int value : {5, 3, 7}) {
         ASSERT_TRUE(queue_insert(queue, item_new(value)));
     }
@@ -894,7 +917,7 @@ TEST_F(OrderedQueueTest, CompareDataSetterPassesDataAndReplacesEitherKind) {
 
     queue_set_compare(queue, recording_compare_greater_first);
     EXPECT_EQ(queue->compare_data, nullptr) << "a plain CompareFn replaces the one with data";
-    EXPECT_EQ(queue->compare_context, nullptr);
+    EXPECT_EQ(queue->data, nullptr);
     recording_log_reset();
     ASSERT_TRUE(queue_insert(queue, item_new(6)));
     ASSERT_FALSE(recording_log.compares.empty());
@@ -903,7 +926,7 @@ TEST_F(OrderedQueueTest, CompareDataSetterPassesDataAndReplacesEitherKind) {
     queue_set_compare_data(queue, nullptr, &order);
     EXPECT_EQ(queue->compare, nullptr);
     EXPECT_EQ(queue->compare_data, nullptr);
-    EXPECT_EQ(queue->compare_context, nullptr) << "no data is kept without a function";
+    EXPECT_EQ(queue->data, nullptr) << "no data is kept without a function";
     recording_log_reset();
     std::int32_t* refused = item_new(1);
     EXPECT_FALSE(queue_insert(queue, refused)) << "null uninstalls";
@@ -911,55 +934,60 @@ TEST_F(OrderedQueueTest, CompareDataSetterPassesDataAndReplacesEitherKind) {
     EXPECT_TRUE(recording_log.compares.empty());
 }
 
-// Installing a comparison, of either kind or the same one again, forgets
-// the order the queue knew: the insert after it walks from the head. Were
-// the order kept, the first compare would be with the tail, and 4 would be
-// appended behind 3 (smaller first) or 0 behind 1 (greater first).
-TEST_F(OrderedQueueTest, InstallingAComparisonForgetsTheOrder) {
+// Installing a comparison, of either kind or the same one again, drops the
+// index and what is known of the tail, and nothing else: every queued item
+// counts as pushed. 100 is pushed in front of 63 down to 0, inserted
+// greatest first, so smaller first 70 belongs in front of 100; the tail 0
+// and every inserted item rank ahead of 70 then, so a stale tail or index
+// would append it.
+TEST_F(OrderedQueueTest, InstallingAComparisonDropsTheIndex) {
     RecordingOrder order = RECORDING_SMALLER_FIRST;
     struct Reinstall {
         const char* name;
         void (*install)(Queue* queue, RecordingOrder* order);
-        int inserted;
-        std::vector<int> after;
+        bool smaller_first;
     };
     const Reinstall reinstalls[] = {
         {"another CompareFn",
          [](Queue* target, RecordingOrder*) {
              queue_set_compare(target, recording_compare_smaller_first);
          },
-         4,
-         {4, 7, 5, 3}},
-        {"the same CompareFn",
-         [](Queue* target, RecordingOrder*) {
-             queue_set_compare(target, recording_compare_greater_first);
-         },
-         0,
-         {7, 5, 3, 1, 0}},
+         true},
         {"a CompareDataFn",
          [](Queue* target, RecordingOrder* data) {
              queue_set_compare_data(target, recording_compare_with_data, data);
          },
-         4,
-         {4, 7, 5, 3}},
+         true},
+        {"the same CompareFn",
+         [](Queue* target, RecordingOrder*) {
+             queue_set_compare(target, recording_compare_greater_first);
+         },
+         false},
     };
     for (const Reinstall& reinstall : reinstalls) {
         SCOPED_TRACE(reinstall.name);
         queue_set_compare(queue, recording_compare_greater_first);
         queue_clear(queue);
-        for (int value : {3, 5, 7}) {
+        ASSERT_TRUE(queue_push(queue, item_new(100)));
+        std::vector<int> values = {100};
+        for (int value = 63; value >= 0; --value) {
+            if (value == 20) {
+                queue->level_state = skip_check_state_for_height(3);
+            }
             ASSERT_TRUE(queue_insert(queue, item_new(value)));
+            values.push_back(value);
         }
-        if (reinstall.inserted == 0) {
-            ASSERT_TRUE(queue_insert(queue, item_new(1)));
-        }
-        const std::vector<void*> before = queue_check_items(queue);
+        ASSERT_GE(queue->levels, 2) << "the index holds the 20";
+        ASSERT_TRUE(queue->tail_inserted);
         reinstall.install(queue, &order);
+        EXPECT_EQ(queue->levels, 0);
+        EXPECT_FALSE(queue->tail_inserted);
+        EXPECT_TRUE(queue_matches(queue, values)) << "the items stay as they were";
         recording_log_reset();
-        std::int32_t* item = item_new(reinstall.inserted);
+        std::int32_t* item = item_new(70);
         ASSERT_TRUE(queue_insert(queue, item));
-        EXPECT_TRUE(compares_walk_from_head(before, item, false));
-        EXPECT_TRUE(queue_matches(queue, reinstall.after));
+        values.insert(values.begin() + (reinstall.smaller_first ? 0 : 1), 70);
+        EXPECT_TRUE(queue_matches(queue, values));
     }
 }
 
@@ -989,102 +1017,551 @@ TEST_F(OrderedQueueTest, ReleaseSetterReplacesAndNullUninstalls) {
     EXPECT_EQ(released_values(), (std::vector<int>{3, 4}));
 }
 
-// ---- Random operations against a reference model --------------------------
+// ---- The index --------------------------------------------------------------
 
-// The reference: a vector of values, head first, changed by the rules of
-// each operation, and whether the queue is known to be in order: only
-// inserts since it last held one item or none, under one CompareFn. It
-// yields the expected step, which queue_run_step checks in full (results,
-// compare calls, releases, allocations, contents).
-QueueStep model_apply(std::vector<int>& model, bool& in_order, QueueOp op, int value) {
-    QueueStep step{op, value, 0, 0, {}, {}};
-    if (model.size() <= 1) {
-        in_order = true;
-    }
-    switch (op) {
-        case OP_PUSH:
-            model.push_back(value);
-            in_order = model.size() == 1;
-            step.result = 1;
-            break;
-        case OP_INSERT: {
-            // Stop at the first queued item that does not rank ahead.
-            std::size_t position = 0;
-            while (position < model.size() && model[position] > value) {
-                ++position;
-            }
-            if (model.empty()) {
-                step.compares = 0;
-            } else if (in_order) {
-                // The tail, then, unless it ranks ahead, the walk up to the
-                // stop or the tail, whichever comes first.
-                step.tail_first = true;
-                step.compares = position == model.size()
-                                    ? 1
-                                    : 1 + std::min(position + 1, model.size() - 1);
-            } else {
-                step.compares = std::min(position + 1, model.size());
-            }
-            model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), value);
-            step.result = 1;
-            break;
+// The values on each upper level of the index, level 0 first.
+std::vector<std::vector<int>> index_values(const Queue* queue) {
+    std::vector<std::vector<int>> levels;
+    for (int level = 0; level < queue->levels; ++level) {
+        std::vector<int> values;
+        for (const QueueNode* node :
+             skip_check_level(queue, level, queue_check_items(queue).size())) {
+            values.push_back(recording_item_value(node->item));
         }
-        case OP_POP:
-            if (model.empty()) {
-                step.result = NO_ITEM;
-            } else {
-                step.result = model.front();
-                model.erase(model.begin());
-            }
-            break;
-        case OP_ERASE: {
-            step.compares = model.size();
-            std::vector<int> kept;
-            for (int queued : model) {
-                (queued == value ? step.released : kept).push_back(queued);
-            }
-            step.result = step.released.empty() ? 0 : 1;
-            model = kept;
-            break;
-        }
-        case OP_CLEAR:
-            step.released = model;
-            model.clear();
-            break;
-        case OP_PUSH_NULL:
-        case OP_INSERT_NULL:
-        case OP_PUSH_NO_MEMORY:
-        case OP_INSERT_NO_MEMORY:
-            break;  // refused: result 0, nothing changes
+        levels.push_back(values);
     }
-    step.after = model;
-    return step;
+    return levels;
 }
 
-// The odds of each operation; the rest of the rolls draw a clear.
-constexpr ModelOdds<QueueOp> model_odds[] = {
-    {24, OP_PUSH},           {56, OP_INSERT},           {70, OP_POP},
-    {86, OP_ERASE},          {88, OP_PUSH_NULL},        {90, OP_INSERT_NULL},
-    {94, OP_PUSH_NO_MEMORY}, {98, OP_INSERT_NO_MEMORY},
+// The queue's items are its values greatest first, and the index is sound
+// with every item counted as inserted (the queue was filled by inserts
+// under the installed greatest-first order).
+::testing::AssertionResult queue_inserted_in_order(const Queue* queue) {
+    ::testing::AssertionResult invariants = queue_check_invariants(queue);
+    if (!invariants) {
+        return invariants;
+    }
+    const std::vector<int> values = values_of(queue_check_items(queue));
+    if (!std::is_sorted(values.rbegin(), values.rend())) {
+        return ::testing::AssertionFailure() << "not greatest first: " << values_text(values);
+    }
+    const std::string broken = skip_check_index(
+        queue, std::vector<bool>(values.size(), true),
+        [](const QueueNode* ahead, const QueueNode* behind) {
+            return recording_item_value(ahead->item) >= recording_item_value(behind->item);
+        });
+    if (!broken.empty()) {
+        return ::testing::AssertionFailure() << "index: " << broken;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Inserts `count` values from 0 to range - 1, drawn from the seed.
+void queue_insert_random(Queue* queue, int count, std::int32_t range, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    for (int index = 0; index < count; ++index) {
+        const auto value = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(range));
+        ASSERT_TRUE(queue_insert(queue, item_new(value)));
+    }
+}
+
+// The calls that inserts into a long queue make, most and on average.
+struct InsertCalls {
+    std::size_t most;
+    double mean;
 };
 
-struct OrderedQueueModelTest : QueueFixture<::testing::TestWithParam<std::uint32_t>> {};
+template <typename NextValue>
+InsertCalls insert_calls_of(Queue* queue, int inserts, NextValue next_value) {
+    InsertCalls calls{0, 0.0};
+    for (int index = 0; index < inserts; ++index) {
+        recording_log_reset();
+        EXPECT_TRUE(queue_insert(queue, item_new(next_value())));
+        calls.most = std::max(calls.most, recording_log.compares.size());
+        calls.mean += static_cast<double>(recording_log.compares.size()) / inserts;
+    }
+    return calls;
+}
+
+// An insert into a long queue asks O(log n) items: into 4096 items it asks
+// a few dozen, where a walk from the head asks half of them on average,
+// and so does a tie with the tail of items inserted in order, which a walk
+// asks all of. The bounds are four times what the index needs on average,
+// far below a walk.
+TEST_F(OrderedQueueTest, InsertIntoALongQueueAsksFewItems) {
+    constexpr int kItems = 4096;
+    queue_insert_random(queue, kItems, 1000000, 7);
+    std::mt19937 random(8);
+    const InsertCalls scattered = insert_calls_of(
+        queue, 200, [&] { return static_cast<int>(random() % 1000000); });
+    EXPECT_LT(scattered.mean, 40.0);
+    EXPECT_LT(scattered.most, 160U);
+    EXPECT_TRUE(queue_inserted_in_order(queue));
+
+    queue_clear(queue);
+    for (int value = kItems; value > 0; --value) {
+        ASSERT_TRUE(queue_insert(queue, item_new(value)));
+    }
+    const InsertCalls ties = insert_calls_of(queue, 200, [] { return 1; });
+    EXPECT_LT(ties.mean, 40.0);
+    EXPECT_LT(ties.most, 160U);
+    EXPECT_TRUE(queue_inserted_in_order(queue));
+}
+
+// A refused insert, at every height a node can have, leaves every level
+// and the generator as they were; accepted, the node of that height (one
+// allocation of its size) is on exactly the upper levels below its height.
+TEST_F(OrderedQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
+    queue_insert_random(queue, 200, 1000, 11);
+    for (int height = 1; height <= kSkipIndexHeights; ++height) {
+        SCOPED_TRACE("height " + std::to_string(height));
+        const std::size_t size = sizeof(QueueNode) +
+                                 static_cast<std::size_t>(height - 1) * sizeof(QueueNode*);
+        std::int32_t* item = item_new(height * 50);
+        queue->level_state = skip_check_state_for_height(height);
+        const std::vector<std::uintptr_t> before = skip_check_snapshot(queue);
+        for (const bool onwards : {false, true}) {
+            if (onwards) {
+                fail_alloc_from(1);
+            } else {
+                fail_alloc_at(1);
+            }
+            EXPECT_FALSE(queue_insert(queue, item));
+            EXPECT_EQ(fail_alloc_failures(), 1);
+            EXPECT_EQ(fail_alloc_last_size(), size);
+            fail_alloc_reset();
+            EXPECT_EQ(skip_check_snapshot(queue), before);
+        }
+        ASSERT_TRUE(queue_insert(queue, item));
+        EXPECT_EQ(fail_alloc_count(), 1);
+        EXPECT_EQ(fail_alloc_last_size(), size);
+        EXPECT_GE(queue->levels, height - 1);
+        for (int level = 0; level < queue->levels; ++level) {
+            std::vector<const QueueNode*> nodes = skip_check_level(queue, level, 1000);
+            const bool on = std::any_of(nodes.begin(), nodes.end(), [item](const QueueNode* node) {
+                return node->item == item;
+            });
+            EXPECT_EQ(on, level < height - 1) << "upper level " << level;
+        }
+        EXPECT_TRUE(queue_inserted_in_order(queue));
+    }
+}
+
+// The heights come from each queue's own record: queues given the same
+// inserts are built alike, whatever another queue draws in between, and an
+// insert into a short queue draws nothing.
+TEST(OrderedQueueIndex, EachQueueDrawsItsOwnHeights) {
+    recording_log_reset();
+    Queue* alone = queue_make(SETUP_BOTH);
+    Queue* interleaved = queue_make(SETUP_BOTH);
+    Queue* other = queue_make(SETUP_BOTH);
+    ASSERT_TRUE(alone != nullptr && interleaved != nullptr && other != nullptr);
+    std::mt19937 random(5);
+    for (int index = 0; index < 500; ++index) {
+        const auto value = static_cast<std::int32_t>(random() % 1000);
+        if (index == kSkipIndexShortList - 1) {
+            EXPECT_EQ(alone->level_state, 0U) << "no draw below the short length";
+        }
+        ASSERT_TRUE(queue_insert(alone, item_new(value)));
+        ASSERT_TRUE(queue_insert(other, item_new(value + 1)));
+        ASSERT_TRUE(queue_insert(interleaved, item_new(value)));
+    }
+    EXPECT_NE(alone->level_state, 0U);
+    EXPECT_EQ(alone->level_state, interleaved->level_state);
+    EXPECT_FALSE(index_values(alone).empty());
+    EXPECT_EQ(index_values(alone), index_values(interleaved));
+    for (Queue* queue : {alone, interleaved, other}) {
+        EXPECT_TRUE(queue_inserted_in_order(queue));
+        queue_dispose(queue);
+    }
+}
+
+// Nodes that came by insert into a long queue fill the upper levels as the
+// heights fall: about a quarter of them on level 0, a sixteenth on level 1,
+// and so on (each within six standard deviations).
+TEST_F(OrderedQueueTest, UpperLevelsHoldAQuarterOfTheLevelBelow) {
+    constexpr int kItems = 40000;
+    queue_insert_random(queue, kItems, 1 << 30, 3);
+    const std::vector<std::size_t> sizes = skip_check_level_sizes(queue);
+    ASSERT_GE(sizes.size(), 5U);
+    double expected = kItems - kSkipIndexShortList;
+    for (std::size_t level = 0; level < 4; ++level) {
+        expected /= 4;
+        const double deviation = 6 * std::sqrt(expected);
+        EXPECT_NEAR(static_cast<double>(sizes[level]), expected, deviation) << "level " << level;
+    }
+    EXPECT_TRUE(queue_inserted_in_order(queue));
+}
+
+// A comparison that is not consistent gets other places than a walk from
+// the head would give, and the queue stays sound: every item handed in is
+// queued once until popped or released, count and traversal agree, the
+// index links the inserted nodes in list order, and clearing releases the
+// rest (a leak shows under the sanitizers and valgrind). One comparison
+// answers at random; the other ranks by data that changes without being
+// installed again.
+std::int32_t compare_at_random(const void*, const void*, void* data) {
+    return static_cast<std::int32_t>((*static_cast<std::mt19937*>(data))() % 3) - 1;
+}
+
+// The items handed to the queue and still its own, and those of them that
+// came by insert under the installed comparison.
+struct HandedIn {
+    std::vector<void*> queued;
+    std::unordered_set<const void*> inserted;
+};
+
+// The queue holds exactly the items handed in, once each, its count and
+// traversal agree, and its index links inserted nodes in list order.
+::testing::AssertionResult queue_holds_sound(const Queue* queue, const HandedIn& handed) {
+    ::testing::AssertionResult invariants = queue_check_invariants(queue);
+    if (!invariants) {
+        return invariants;
+    }
+    std::vector<void*> items = queue_check_items(queue);
+    if (traversal_items(queue, items.size() + 1) != items) {
+        return ::testing::AssertionFailure() << "the cursor lends other items than the nodes hold";
+    }
+    std::vector<bool> flags;
+    flags.reserve(items.size());
+    for (void* item : items) {
+        flags.push_back(handed.inserted.count(item) != 0);
+    }
+    const std::string broken = skip_check_index(
+        queue, flags, [](const QueueNode*, const QueueNode*) { return true; });
+    if (!broken.empty()) {
+        return ::testing::AssertionFailure() << "index: " << broken;
+    }
+    std::vector<void*> expected = handed.queued;
+    std::sort(items.begin(), items.end());
+    std::sort(expected.begin(), expected.end());
+    if (items != expected) {
+        return ::testing::AssertionFailure() << "other items than those handed in";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// One random operation: more inserts than removals, so that the queue
+// grows long enough for the index.
+void inconsistent_step(Queue* queue, HandedIn& handed, RecordingOrder& order,
+                       std::mt19937& random) {
+    const std::uint32_t roll = random() % 100;
+    const auto value = static_cast<std::int32_t>(random() % 50);
+    recording_log_reset();
+    if (roll < 55) {
+        std::int32_t* item = item_new(value);
+        const bool insert = roll < 45;
+        ASSERT_TRUE(insert ? queue_insert(queue, item) : queue_push(queue, item));
+        handed.queued.push_back(item);
+        if (insert) {
+            handed.inserted.insert(item);
+        }
+    } else if (roll < 85) {
+        const void* head = queue_node_item(queue_first(queue));
+        void* popped = queue_pop(queue);
+        ASSERT_EQ(popped, head);
+        if (popped != nullptr) {
+            handed.queued.erase(std::find(handed.queued.begin(), handed.queued.end(), popped));
+            std::free(popped);
+        }
+    } else if (roll < 87) {
+        static_cast<void>(queue_erase(queue, &value));
+        for (const void* released : recording_released_items()) {
+            const auto at = std::find(handed.queued.begin(), handed.queued.end(), released);
+            ASSERT_NE(at, handed.queued.end()) << "released an item that was not queued";
+            handed.queued.erase(at);
+        }
+    } else {
+        order = order == RECORDING_GREATER_FIRST ? RECORDING_SMALLER_FIRST
+                                                 : RECORDING_GREATER_FIRST;
+    }
+}
+
+TEST_F(OrderedQueueTest, InconsistentComparisonLeavesASoundQueue) {
+    for (const bool at_random : {true, false}) {
+        SCOPED_TRACE(at_random ? "random results" : "data that changes");
+        std::mt19937 random(17);
+        std::mt19937 answers(18);
+        RecordingOrder order = RECORDING_GREATER_FIRST;
+        queue_clear(queue);
+        if (at_random) {
+            queue_set_compare_data(queue, compare_at_random, &answers);
+        } else {
+            queue_set_compare_data(queue, recording_compare_with_data, &order);
+        }
+        HandedIn handed;
+        std::size_t longest = 0;
+        for (int step = 0; step < 3000 && !HasFailure(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            inconsistent_step(queue, handed, order, random);
+            ASSERT_TRUE(queue_holds_sound(queue, handed));
+            longest = std::max(longest, handed.queued.size());
+        }
+        EXPECT_GT(longest, 4U * kSkipIndexShortList) << "the index was in use";
+    }
+}
+
+// ---- Random operations against a reference model --------------------------
+
+// The reference: the queued items head first, each with whether it came by
+// insert under the installed comparison, and whether the tail was appended
+// by such an insert and has stayed the tail since. An insert places its
+// item by a plain walk from the head; nothing of the index is copied here.
+struct ModelEntry {
+    std::int32_t* item;
+    bool inserted;
+};
+
+struct QueueModel {
+    std::vector<ModelEntry> entries;
+    bool tail_appended = false;
+    RecordingOrder order = RECORDING_GREATER_FIRST;  // the installed comparison's
+    RecordingOrder data = RECORDING_GREATER_FIRST;   // what the CompareDataFn's data names
+    std::int32_t keys = 10;                          // values are drawn from 0 to keys - 1
+};
+
+std::vector<void*> model_items(const QueueModel& model) {
+    std::vector<void*> items;
+    items.reserve(model.entries.size());
+    for (const ModelEntry& entry : model.entries) {
+        items.push_back(entry.item);
+    }
+    return items;
+}
+
+// The queue holds the very items of the model, in its order, and its index
+// is sound for them under the installed order.
+::testing::AssertionResult queue_matches_model(const Queue* queue, const QueueModel& model) {
+    ::testing::AssertionResult invariants = queue_check_invariants(queue);
+    if (!invariants) {
+        return invariants;
+    }
+    if (queue_check_items(queue) != model_items(model)) {
+        return ::testing::AssertionFailure()
+               << "contents " << values_text(values_of(queue_check_items(queue))) << ", expected "
+               << values_text(values_of(model_items(model)));
+    }
+    std::vector<bool> inserted;
+    for (const ModelEntry& entry : model.entries) {
+        inserted.push_back(entry.inserted);
+    }
+    const RecordingOrder order = model.order;
+    const std::string broken = skip_check_index(
+        queue, inserted, [order](const QueueNode* ahead, const QueueNode* behind) {
+            return recording_rank(order, ahead->item, behind->item) >= 0;
+        });
+    if (!broken.empty()) {
+        return ::testing::AssertionFailure() << "index: " << broken;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+enum ModelOp {
+    MODEL_PUSH,
+    MODEL_INSERT,
+    MODEL_INSERT_RUN,  // up to 16 inserts, each behind or tied with the tail
+    MODEL_POP,
+    MODEL_ERASE,
+    MODEL_ITEM_AT,
+    MODEL_SET_COMPARE,  // either kind, any of the orders
+    MODEL_NO_MEMORY,    // a push or insert whose node allocation fails
+    MODEL_NULL_ITEM,    // a push or insert of a null item
+    MODEL_CLEAR,
+};
+
+// The odds of each operation; the rest of the rolls draw a clear. Inserts
+// outweigh removals, so that queues grow past the length where inserted
+// nodes start to draw heights.
+constexpr ModelOdds<ModelOp> queue_model_odds[] = {
+    {15, MODEL_PUSH},        {50, MODEL_INSERT},    {56, MODEL_INSERT_RUN},
+    {70, MODEL_POP},         {75, MODEL_ERASE},     {90, MODEL_ITEM_AT},
+    {92, MODEL_SET_COMPARE}, {96, MODEL_NO_MEMORY}, {99, MODEL_NULL_ITEM},
+};
+
+void model_insert(Queue* queue, QueueModel& model, std::int32_t value) {
+    std::vector<ModelEntry>& entries = model.entries;
+    const std::vector<void*> before = model_items(model);
+    std::int32_t* item = item_new(value);
+    std::size_t position = 0;
+    while (position < entries.size() &&
+           recording_rank(model.order, entries[position].item, item) > 0) {
+        ++position;
+    }
+    const bool tail_append = model.tail_appended && position == entries.size();
+    recording_log_reset();
+    if (!queue_insert(queue, item)) {
+        ADD_FAILURE() << "insert refused";
+        std::free(item);
+        return;
+    }
+    if (before.empty()) {
+        EXPECT_TRUE(recording_log.compares.empty()) << "calls into an empty queue";
+    } else {
+        EXPECT_TRUE(insert_calls_kept_promise(before, item, tail_append));
+    }
+    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(position), {item, true});
+    if (position + 1 == entries.size()) {
+        model.tail_appended = true;
+    }
+}
+
+// A value that ranks behind the tail under the installed order, or ties
+// with it when `tie`.
+std::int32_t model_value_behind_tail(const QueueModel& model, bool tie) {
+    const std::int32_t tail = recording_item_value(model.entries.back().item);
+    if (tie) {
+        return tail;
+    }
+    return model.order == RECORDING_SMALLER_FIRST ? tail + 1 : tail - 1;
+}
+
+void model_erase(Queue* queue, QueueModel& model, std::int32_t value) {
+    const std::vector<void*> before = model_items(model);
+    std::vector<ModelEntry> kept;
+    std::vector<int> released;
+    for (const ModelEntry& entry : model.entries) {
+        if (recording_rank(model.order, entry.item, &value) == 0) {
+            released.push_back(recording_item_value(entry.item));
+        } else {
+            kept.push_back(entry);
+        }
+    }
+    EXPECT_EQ(queue_erase(queue, &value), !released.empty());
+    EXPECT_TRUE(compares_each_once_in_order(before, &value));
+    EXPECT_EQ(released_values(), released);
+    if (!released.empty() && (kept.empty() || kept.back().item != before.back())) {
+        model.tail_appended = false;
+    }
+    model.entries = kept;
+}
+
+void model_pop(Queue* queue, QueueModel& model) {
+    std::vector<ModelEntry>& entries = model.entries;
+    void* popped = queue_pop(queue);
+    EXPECT_EQ(popped, entries.empty() ? nullptr : entries.front().item);
+    if (!entries.empty()) {
+        entries.erase(entries.begin());
+    }
+    if (entries.empty()) {
+        model.tail_appended = false;
+    }
+    std::free(popped);
+}
+
+void model_set_compare(Queue* queue, QueueModel& model, std::mt19937& random) {
+    const auto order = static_cast<RecordingOrder>(random() % RECORDING_ORDER_COUNT);
+    if ((random() & 1U) != 0) {
+        model.data = order;
+        queue_set_compare_data(queue, recording_compare_with_data, &model.data);
+    } else {
+        queue_set_compare(queue, recording_compare_fns[order]);
+    }
+    model.order = order;
+    for (ModelEntry& entry : model.entries) {
+        entry.inserted = false;
+    }
+    model.tail_appended = false;
+}
+
+// A push or insert refused for want of memory, or of a null item, changes
+// nothing at all.
+void model_refused(Queue* queue, ModelOp op, std::int32_t value, std::mt19937& random) {
+    const bool insert = (random() & 1U) != 0;
+    std::int32_t* item = op == MODEL_NO_MEMORY ? item_new(value) : nullptr;
+    const std::vector<std::uintptr_t> before = skip_check_snapshot(queue);
+    if (op == MODEL_NO_MEMORY) {
+        fail_alloc_at(1);
+    }
+    EXPECT_FALSE(insert ? queue_insert(queue, item) : queue_push(queue, item));
+    fail_alloc_reset();
+    EXPECT_EQ(skip_check_snapshot(queue), before) << "a refused item changes nothing";
+    std::free(item);
+}
+
+void model_clear(Queue* queue, QueueModel& model) {
+    std::vector<int> released;
+    released.reserve(model.entries.size());
+    for (const ModelEntry& entry : model.entries) {
+        released.push_back(recording_item_value(entry.item));
+    }
+    queue_clear(queue);
+    EXPECT_EQ(released_values(), released);
+    model.entries.clear();
+    model.tail_appended = false;
+}
+
+void model_step(Queue* queue, QueueModel& model, std::mt19937& random) {
+    std::vector<ModelEntry>& entries = model.entries;
+    const ModelOp op = model_test_draw(random, queue_model_odds, MODEL_CLEAR);
+    const auto value = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(model.keys));
+    recording_log_reset();
+    switch (op) {
+        case MODEL_PUSH: {
+            std::int32_t* item = item_new(value);
+            ASSERT_TRUE(queue_push(queue, item));
+            entries.push_back({item, false});
+            model.tail_appended = false;
+            break;
+        }
+        case MODEL_INSERT:
+            model_insert(queue, model, value);
+            break;
+        case MODEL_INSERT_RUN: {
+            const std::uint32_t shape = random();
+            const bool tie = (shape & 16U) != 0;
+            for (std::uint32_t index = 0; index <= (shape & 15U); ++index) {
+                model_insert(queue, model,
+                             entries.empty() ? value : model_value_behind_tail(model, tie));
+            }
+            break;
+        }
+        case MODEL_POP:
+            model_pop(queue, model);
+            break;
+        case MODEL_ERASE:
+            model_erase(queue, model, value);
+            break;
+        case MODEL_ITEM_AT: {
+            const auto position = static_cast<std::int32_t>(random() % (entries.size() + 2)) - 1;
+            const bool inside = position >= 0 &&
+                                static_cast<std::size_t>(position) < entries.size();
+            EXPECT_EQ(queue_item_at(queue, position),
+                      inside ? entries[static_cast<std::size_t>(position)].item : nullptr);
+            break;
+        }
+        case MODEL_SET_COMPARE:
+            model_set_compare(queue, model, random);
+            break;
+        case MODEL_NO_MEMORY:
+        case MODEL_NULL_ITEM:
+            model_refused(queue, op, value, random);
+            break;
+        case MODEL_CLEAR:
+            model_clear(queue, model);
+            break;
+    }
+    if (op != MODEL_ERASE && op != MODEL_CLEAR) {
+        EXPECT_TRUE(recording_log.releases.empty());
+    }
+    EXPECT_TRUE(queue_matches_model(queue, model));
+}
+
+struct OrderedQueueModelTest : QueueFixture<::testing::TestWithParam<ModelTestSeedKeys>> {};
 
 constexpr int MODEL_STEPS = 4000;
 
-TEST_P(OrderedQueueModelTest, RandomOperationsMatchModel) {
-    std::vector<int> model;
-    bool in_order = true;
-    model_test_run(GetParam(), MODEL_STEPS, [&](std::mt19937& random) {
-        const QueueOp op = model_test_draw(random, model_odds, OP_CLEAR);
-        // Ten values, so that ties and erase matches are frequent.
-        const int value = static_cast<int>(random() % 10);
-        queue_run_step(queue, model_apply(model, in_order, op, value),
-                       recording_compare_greater_first, recording_release);
+TEST_P(OrderedQueueModelTest, RandomOperationsMatchAWalkFromTheHead) {
+    QueueModel model;
+    model.keys = std::get<1>(GetParam());
+    std::size_t longest = 0;
+    model_test_run(std::get<0>(GetParam()), MODEL_STEPS, [&](std::mt19937& random) {
+        model_step(queue, model, random);
+        longest = std::max(longest, model.entries.size());
     });
+    EXPECT_GT(longest, 4U * kSkipIndexShortList) << "the index was in use";
 }
 
-INSTANTIATE_TEST_SUITE_P(OrderedQueue, OrderedQueueModelTest, ::testing::ValuesIn(model_test_seeds),
-                         model_test_seed_name);
+INSTANTIATE_TEST_SUITE_P(OrderedQueue, OrderedQueueModelTest, model_test_seeds_and_keys(),
+                         model_test_seed_keys_name);
 
 }  // namespace

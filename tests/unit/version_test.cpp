@@ -1,11 +1,25 @@
 // Each library's header and the library itself give the version they were
-// built as, and both are the project's version.
+// built as, and both are the project's version: as a string, as numbers,
+// and as one number that orders releases.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "int_queue/int_queue.h"
 #include "queue/ordered_queue.h"
+
+// The numbers are preprocessor constants, so that a caller can test them
+// with #if.
+#if ORDERED_QUEUE_VERSION_NUMBER != ORDERED_QUEUE_VERSION_MAJOR * 10000 +   \
+                                        ORDERED_QUEUE_VERSION_MINOR * 100 + \
+                                        ORDERED_QUEUE_VERSION_PATCH
+#error "ORDERED_QUEUE_VERSION_NUMBER is not major * 10000 + minor * 100 + patch"
+#endif
+#if INT_QUEUE_VERSION_NUMBER != \
+    INT_QUEUE_VERSION_MAJOR * 10000 + INT_QUEUE_VERSION_MINOR * 100 + INT_QUEUE_VERSION_PATCH
+#error "INT_QUEUE_VERSION_NUMBER is not major * 10000 + minor * 100 + patch"
+#endif
 
 namespace {
 
@@ -15,14 +29,18 @@ struct LibraryVersion {
     int major;
     int minor;
     int patch;
+    std::int32_t header_number;
     const char* (*built_as)();
+    std::int32_t (*built_as_number)();
 };
 
 const LibraryVersion library_versions[] = {
     {"ordered_queue", ORDERED_QUEUE_VERSION_STRING, ORDERED_QUEUE_VERSION_MAJOR,
-     ORDERED_QUEUE_VERSION_MINOR, ORDERED_QUEUE_VERSION_PATCH, queue_version},
+     ORDERED_QUEUE_VERSION_MINOR, ORDERED_QUEUE_VERSION_PATCH, ORDERED_QUEUE_VERSION_NUMBER,
+     queue_version, queue_version_number},
     {"int_queue", INT_QUEUE_VERSION_STRING, INT_QUEUE_VERSION_MAJOR, INT_QUEUE_VERSION_MINOR,
-     INT_QUEUE_VERSION_PATCH, int_queue_version},
+     INT_QUEUE_VERSION_PATCH, INT_QUEUE_VERSION_NUMBER, int_queue_version,
+     int_queue_version_number},
 };
 
 TEST(LibraryVersion, HeaderLibraryAndProjectAgree) {
@@ -34,6 +52,11 @@ TEST(LibraryVersion, HeaderLibraryAndProjectAgree) {
                       std::to_string(version.patch),
                   version.header_string)
             << "the numbers spell the string";
+        EXPECT_EQ(version.built_as_number(), version.header_number);
+        // Two decimal digits each, so that the number orders releases as
+        // (major, minor, patch) do.
+        EXPECT_LT(version.minor, 100);
+        EXPECT_LT(version.patch, 100);
     }
 }
 

@@ -1,0 +1,395 @@
+// skip_index: the index that gives both queue libraries an ordered insert in
+// O(log n) expected while each queue stays a singly linked list with O(1)
+// push and pop. Internal to the libraries; never installed.
+//
+// The list is the bottom level of a skip list. A node that comes by insert
+// gets a random height (1 with probability 3/4, 2 with 3/16, and so on, at
+// most kSkipIndexHeights); its links on the upper levels follow its own
+// fields in the same allocation. A pushed node has height 1. The record
+// keeps the first and the last node of every upper level and how many
+// upper levels hold nodes. No node stores its height: a node is on an upper
+// level when the link being followed there leads to it.
+//
+// Why a descent over the inserted nodes finds the place that a walk from
+// the head gives, for a consistent comparison installed before they came:
+// an inserted item ranks behind or equal to every item before it (it
+// walked past them, and whatever was placed in front of it later stopped
+// at or before it), and a pushed item ranks strictly ahead of every
+// inserted item behind it. So the inserted items run in rank order, and
+// every item in front of the last inserted one that ranks ahead of a new
+// item ranks ahead of it too. The insert descends the upper levels to that
+// node, then walks the bottom level from there, asking every node, pushed
+// ones included, up to the first that does not rank ahead. A node that
+// stopped the descent on one level bounds the levels below, so no node is
+// asked twice. Whatever the comparison answers, the new node lands between
+// its neighbours on every level, so an inconsistent one gets another place
+// but never a broken list.
+//
+// An inserted node of height 1 looks like a pushed one, so the record says
+// whether the tail came by insert: then an item that ranks behind the tail
+// ranks behind every item, and one comparison settles an append.
+// Installing another comparison voids all of this: skip_index_drop makes
+// every queued node count as pushed, in O(1), and inserts rebuild the index.
+//
+// A record is a struct with the members
+//     Node* head; Node* tail;   the list; null when it is empty
+//     int32_t count;            nodes in the list
+//     bool tail_inserted;       the tail came by insert, under this comparison
+//     int32_t levels;           upper levels that hold nodes, 0 to kSkipIndexUpperLevels
+//     uint64_t level_state;     the height generator's state
+//     Node* level_heads[kSkipIndexUpperLevels];  first node of each upper level
+//     Node* level_tails[kSkipIndexUpperLevels];  last node of each upper level
+// and a Node has a member `Node* next`, its bottom link. Upper level 0 is
+// the one right above the list; level_heads[0] is null exactly when
+// `levels` is 0, and the entries from `levels` on are otherwise stale and
+// never read. A zeroed record is an empty list and a valid generator state.
+#ifndef SKIP_INDEX_SKIP_INDEX_H
+#define SKIP_INDEX_SKIP_INDEX_H
+
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+// Heights run from 1 to 16: a list of INT32_MAX nodes, the most a queue
+// holds, reaches about log4(2^31) = 15.5 levels, so a taller node would
+// bring nothing.
+constexpr int kSkipIndexHeights = 16;
+constexpr int kSkipIndexUpperLevels = kSkipIndexHeights - 1;
+
+// splitmix64: from a zeroed state it goes on drawing (xorshift would stay at
+// 0), it needs only the 64 bits in the record, and every queue draws the
+// same heights in the same order, so runs are reproducible.
+constexpr std::uint64_t kSkipIndexGamma = 0x9E3779B97F4A7C15ULL;
+constexpr std::uint64_t kSkipIndexMix1 = 0xBF58476D1CE4E5B9ULL;
+constexpr std::uint64_t kSkipIndexMix2 = 0x94D049BB133111EBULL;
+
+static inline std::uint64_t skip_index_next_random(std::uint64_t* state) {
+    *state += kSkipIndexGamma;
+    std::uint64_t bits = *state;
+    bits = (bits ^ (bits >> 30U)) * kSkipIndexMix1;
+    bits = (bits ^ (bits >> 27U)) * kSkipIndexMix2;
+    return bits ^ (bits >> 31U);
+}
+
+// A height from 1 to kSkipIndexHeights: each pair of zero bits at the
+// bottom of the draw, a chance of 1/4, adds a level.
+static inline int skip_index_draw_height(std::uint64_t* state) {
+    constexpr std::uint64_t kCap = std::uint64_t{1} << (2 * kSkipIndexUpperLevels);
+    return 1 + __builtin_ctzll(skip_index_next_random(state) | kCap) / 2;
+}
+
+// A list shorter than this takes no index: a node inserted there gets
+// height 1 and draws nothing. A walk there asks at most 15 nodes; the index
+// would save a few of them, at the cost of a draw and a bigger node for
+// every insert and of its upkeep in every pop and erase, which short
+// queues mostly see. At most this many nodes of height 1 that came by
+// insert are ever queued, so they add a constant to the cost of an insert.
+constexpr std::int32_t kSkipIndexShortList = 16;
+
+// The height of a node to be inserted now.
+template <typename Record>
+static int skip_index_next_height(const Record* record, std::uint64_t* state) {
+    return record->count < kSkipIndexShortList ? 1 : skip_index_draw_height(state);
+}
+
+// The upper links of a node, right behind its own fields.
+template <typename Node>
+static Node** skip_index_links(Node* node) {
+    return reinterpret_cast<Node**>(node + 1);
+}
+
+template <typename Node>
+static Node* const* skip_index_links(const Node* node) {
+    return reinterpret_cast<Node* const*>(node + 1);
+}
+
+// The bytes of a node of that height.
+template <typename Node>
+static constexpr std::size_t skip_index_node_size(int height) {
+    return sizeof(Node) + static_cast<std::size_t>(height - 1) * sizeof(Node*);
+}
+
+template <typename Record>
+using SkipIndexNode = std::remove_pointer_t<decltype(Record::head)>;
+
+// The work on the upper levels is kept out of line, so that push, pop,
+// insert and erase stay small where they are inlined: a short list has no
+// upper level, and in a long one the walks cost more than the calls.
+#define SKIP_INDEX_OUT_OF_LINE __attribute__((noinline))
+
+// Links a node of that height on the upper levels behind their last nodes,
+// and opens the levels that it is the first to reach.
+template <typename Record>
+static SKIP_INDEX_OUT_OF_LINE void skip_index_append_upper(Record* record,
+                                                           SkipIndexNode<Record>* node,
+                                                           int height) {
+    for (int level = 0; level < height - 1; ++level) {
+        skip_index_links(node)[level] = nullptr;
+        if (level < record->levels) {
+            skip_index_links(record->level_tails[level])[level] = node;
+        } else {
+            record->level_heads[level] = node;
+        }
+        record->level_tails[level] = node;
+    }
+    if (height - 1 > record->levels) {
+        record->levels = height - 1;
+    }
+}
+
+// Appends the node at the tail, and on its upper levels behind their last
+// nodes: an item that belongs behind every item.
+template <typename Record>
+static void skip_index_append(Record* record, SkipIndexNode<Record>* node, int height) {
+    node->next = nullptr;
+    if (record->tail == nullptr) {
+        record->head = node;
+    } else {
+        record->tail->next = node;
+    }
+    record->tail = node;
+    record->count += 1;
+    if (height > 1) {
+        skip_index_append_upper(record, node, height);
+    }
+}
+
+// Appends a node of height 1 whose rank nobody knows.
+template <typename Record>
+static void skip_index_push(Record* record, SkipIndexNode<Record>* node) {
+    skip_index_append(record, node, 1);
+    record->tail_inserted = false;
+}
+
+// The descent of an insert over the upper levels in use. On each level the
+// walk goes from the last node passed so far up to the first node that does
+// not rank ahead, which bounds the levels below (*bound), and the new node
+// is linked in there when it reaches that level. Gives the last node
+// passed, null when none was (the place before the head).
+template <typename Record, typename Ahead>
+static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
+    Record* record, SkipIndexNode<Record>* node, int height, SkipIndexNode<Record>** bound,
+    Ahead& ahead) {
+    using Node = SkipIndexNode<Record>;
+    Node* passed = nullptr;
+    for (int level = record->levels - 1; level >= 0; --level) {
+        Node** link = passed != nullptr ? &skip_index_links(passed)[level]
+                                        : &record->level_heads[level];
+        Node* next = *link;
+        while (next != nullptr && next != *bound && ahead(next)) {
+            passed = next;
+            link = &skip_index_links(next)[level];
+            next = *link;
+        }
+        if (next != nullptr) {
+            *bound = next;
+        }
+        if (level < height - 1) {
+            skip_index_links(node)[level] = next;
+            *link = node;
+            if (next == nullptr) {
+                record->level_tails[level] = node;
+            }
+        }
+    }
+    return passed;
+}
+
+// The levels that the new node is the first to reach.
+template <typename Record>
+static SKIP_INDEX_OUT_OF_LINE void skip_index_raise(Record* record, SkipIndexNode<Record>* node,
+                                                    int height) {
+    for (int level = record->levels; level < height - 1; ++level) {
+        skip_index_links(node)[level] = nullptr;
+        record->level_heads[level] = node;
+        record->level_tails[level] = node;
+    }
+    record->levels = height - 1;
+}
+
+// Links the node in front of the first node, from the head, for which
+// ahead(queued node) is false, or at the tail when there is none, and on
+// its upper levels between the nodes that surround it there. ahead is not
+// called when the list is empty, and at most once per queued node.
+template <typename Record, typename Ahead>
+static void skip_index_insert(Record* record, SkipIndexNode<Record>* node, int height,
+                              Ahead ahead) {
+    using Node = SkipIndexNode<Record>;
+    // A node known not to rank ahead: no walk goes past it, nor asks it.
+    Node* bound = nullptr;
+    if (record->tail_inserted) {
+        if (ahead(record->tail)) {
+            skip_index_append(record, node, height);
+            return;
+        }
+        bound = record->tail;
+    }
+    Node* passed = nullptr;
+    if (record->levels > 0) {
+        passed = skip_index_descend(record, node, height, &bound, ahead);
+    }
+    // The bottom walk reaches the bound, when there is one, before the end.
+    Node** link = passed != nullptr ? &passed->next : &record->head;
+    Node* current = *link;
+    while (current != bound && ahead(current)) {
+        link = &current->next;
+        current = *link;
+    }
+    node->next = current;
+    *link = node;
+    if (current == nullptr) {
+        record->tail = node;
+        record->tail_inserted = true;
+    }
+    record->count += 1;
+    if (height - 1 > record->levels) {
+        skip_index_raise(record, node, height);
+    }
+}
+
+// Takes the head node, which the list has left, off the upper levels that
+// it is first on.
+template <typename Record>
+static SKIP_INDEX_OUT_OF_LINE void skip_index_pop_upper(Record* record,
+                                                        SkipIndexNode<Record>* node) {
+    using Node = SkipIndexNode<Record>;
+    for (int level = 0; level < record->levels && record->level_heads[level] == node; ++level) {
+        Node* next = skip_index_links(node)[level];
+        record->level_heads[level] = next;
+        if (next == nullptr) {
+            // The levels are nested: every one above held this node alone.
+            record->levels = level;
+            return;
+        }
+    }
+}
+
+// Unlinks the head node from every level and returns it; the list must not
+// be empty. The head is the first node of each upper level it is on.
+template <typename Record>
+static SkipIndexNode<Record>* skip_index_pop(Record* record) {
+    using Node = SkipIndexNode<Record>;
+    Node* node = record->head;
+    record->head = node->next;
+    record->count -= 1;
+    if (record->head == nullptr) {
+        record->tail = nullptr;
+        record->tail_inserted = false;
+    }
+    if (record->level_heads[0] == node) {
+        skip_index_pop_upper(record, node);
+    }
+    return node;
+}
+
+// Where an erase stands on each upper level in use: the link that leads to
+// the next node there, and the last node kept.
+template <typename Node>
+struct SkipIndexEraseLevels {
+    Node** link[kSkipIndexUpperLevels];
+    Node* kept[kSkipIndexUpperLevels];
+};
+
+// Takes the erase past a node on the upper levels it is on, unlinking it
+// there when it goes. Gives the next node on upper level 0.
+template <typename Record>
+static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_erase_upper(
+    Record* record, SkipIndexEraseLevels<SkipIndexNode<Record>>* levels,
+    SkipIndexNode<Record>* node, bool removed) {
+    using Node = SkipIndexNode<Record>;
+    for (int level = 0; level < record->levels && *levels->link[level] == node; ++level) {
+        Node** up = &skip_index_links(node)[level];
+        if (removed) {
+            *levels->link[level] = *up;
+            if (*up == nullptr) {
+                record->level_tails[level] = levels->kept[level];
+            }
+        } else {
+            levels->link[level] = up;
+            levels->kept[level] = node;
+        }
+    }
+    return *levels->link[0];
+}
+
+// Unlinks, in one pass from the head, every node for which matches(node)
+// is true, asking each node once and in order, and returns them chained
+// through `next` in that order (null when none matched). Their items are
+// still in them: the caller releases them after the walk.
+template <typename Record, typename Matches>
+static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) {
+    using Node = SkipIndexNode<Record>;
+    SkipIndexEraseLevels<Node> levels;
+    for (int level = 0; level < record->levels; ++level) {
+        levels.link[level] = &record->level_heads[level];
+        levels.kept[level] = nullptr;
+    }
+    Node* removed = nullptr;
+    Node** removed_end = &removed;
+    Node** link = &record->head;
+    Node* kept = nullptr;
+    // Unlinks a matching node from the list, or keeps it.
+    auto pass = [&](Node* current, Node* next, bool match) {
+        if (match) {
+            *link = next;
+            *removed_end = current;
+            removed_end = &current->next;
+            record->count -= 1;
+        } else {
+            kept = current;
+            link = &current->next;
+        }
+    };
+    // Only a node on upper level 0 can be on any upper level, so the walk
+    // runs plainly up to the next such node; null when there is none, so
+    // a list without an index costs one test a node. The count of levels
+    // stays as it is until the walk ends.
+    Node* indexed = record->levels > 0 ? record->level_heads[0] : nullptr;
+    Node* current = record->head;
+    while (current != nullptr) {
+        while (current != indexed) {
+            Node* next = current->next;
+            pass(current, next, matches(current));
+            current = next;
+        }
+        if (current != nullptr) {
+            Node* next = current->next;
+            const bool match = matches(current);
+            indexed = skip_index_erase_upper(record, &levels, current, match);
+            pass(current, next, match);
+            current = next;
+        }
+    }
+    *removed_end = nullptr;
+    // The last node kept ends the list; none kept leaves it empty.
+    if (record->tail != kept) {
+        record->tail = kept;
+        record->tail_inserted = false;
+    }
+    while (record->levels > 0 && record->level_heads[record->levels - 1] == nullptr) {
+        record->levels -= 1;
+    }
+    return removed;
+}
+
+// The list is empty: its nodes have been released by the caller.
+template <typename Record>
+static void skip_index_reset(Record* record) {
+    record->head = nullptr;
+    record->tail = nullptr;
+    record->count = 0;
+    record->tail_inserted = false;
+    record->levels = 0;
+    record->level_heads[0] = nullptr;
+}
+
+// Every queued node counts as pushed from now on: the comparison that
+// placed them is gone.
+template <typename Record>
+static void skip_index_drop(Record* record) {
+    record->tail_inserted = false;
+    record->levels = 0;
+    record->level_heads[0] = nullptr;
+}
+
+#endif

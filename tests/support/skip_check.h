@@ -1,0 +1,177 @@
+// Checks of the skip index that both queues keep over their lists, read
+// through the internal header, and the seam that makes the next insert
+// draw a chosen height. Nothing here needs GoogleTest: the integer queue's
+// hooked build (int_queue_hooked.cpp) and the fuzz targets use it too. A
+// check returns an empty string when the index is sound, else what broke.
+#ifndef TESTS_SUPPORT_SKIP_CHECK_H
+#define TESTS_SUPPORT_SKIP_CHECK_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "skip_index/skip_index.h"
+
+// The state from which the next draw of the generator gives `bits`: the
+// generator run backwards.
+inline std::uint64_t skip_check_state_for_draw(std::uint64_t bits) {
+    // x * m == 1 modulo 2^64, by Newton's steps from x = m (odd m).
+    auto inverse = [](std::uint64_t m) {
+        std::uint64_t x = m;
+        for (int step = 0; step < 5; ++step) {
+            x *= 2U - m * x;
+        }
+        return x;
+    };
+    // The inverse of bits ^= bits >> shift, for a shift of 22 or more.
+    auto unshift = [](std::uint64_t bits_out, unsigned shift) {
+        return bits_out ^ (bits_out >> shift) ^ (bits_out >> (2U * shift));
+    };
+    bits = unshift(bits, 31U) * inverse(kSkipIndexMix2);
+    bits = unshift(bits, 27U) * inverse(kSkipIndexMix1);
+    bits = unshift(bits, 30U);
+    return bits - kSkipIndexGamma;
+}
+
+// The state from which the next draw gives `height`, 1 to
+// kSkipIndexHeights: the draw that ends in 2 * (height - 1) zero bits.
+inline std::uint64_t skip_check_state_for_height(int height) {
+    return skip_check_state_for_draw(std::uint64_t{1} << (2U * static_cast<unsigned>(height - 1)));
+}
+
+// The nodes of the list from the head, at most count + 1 of them, so that
+// a cycle cannot make a check loop.
+template <typename Record>
+std::vector<const SkipIndexNode<Record>*> skip_check_bottom(const Record* record) {
+    std::vector<const SkipIndexNode<Record>*> nodes;
+    const auto limit = static_cast<std::size_t>(record->count < 0 ? 0 : record->count) + 1;
+    for (const auto* node = record->head; node != nullptr && nodes.size() < limit;
+         node = node->next) {
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+// The nodes of upper level `level` from its first, at most `limit` of them.
+template <typename Record>
+std::vector<const SkipIndexNode<Record>*> skip_check_level(const Record* record, int level,
+                                                           std::size_t limit) {
+    using Node = SkipIndexNode<Record>;
+    std::vector<const Node*> nodes;
+    for (const Node* node = record->level_heads[level]; node != nullptr && nodes.size() < limit;
+         node = skip_index_links(node)[level]) {
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+// How many nodes each upper level in use holds, level 0 first.
+template <typename Record>
+std::vector<std::size_t> skip_check_level_sizes(const Record* record) {
+    std::vector<std::size_t> sizes;
+    const auto limit = static_cast<std::size_t>(record->count < 0 ? 0 : record->count) + 1;
+    for (int level = 0; level < record->levels && level < kSkipIndexUpperLevels; ++level) {
+        sizes.push_back(skip_check_level(record, level, limit).size());
+    }
+    return sizes;
+}
+
+// The rules of the index, given which positions of the list hold nodes
+// that came by insert under the installed comparison (`inserted`, one flag
+// a position; the model of a test knows them) and whether one node may
+// stand in front of another on an upper level (`ordered`, the comparison's
+// "ahead or equal"; an inconsistent comparison takes none):
+//   - levels is 0 to kSkipIndexUpperLevels, and level_heads[0] is null
+//     exactly when it is 0;
+//   - each upper level in use is a sublist of the level below, in its
+//     order, ends at its level_tails entry, and holds only inserted nodes,
+//     each ordered in front of the next;
+//   - a tail said to have come by insert did.
+template <typename Record, typename Ordered>
+std::string skip_check_index(const Record* record, const std::vector<bool>& inserted,
+                             Ordered ordered) {
+    using Node = SkipIndexNode<Record>;
+    if (record->levels < 0 || record->levels > kSkipIndexUpperLevels) {
+        return "levels is " + std::to_string(record->levels);
+    }
+    if ((record->level_heads[0] == nullptr) != (record->levels == 0)) {
+        return "level_heads[0] is null: " + std::to_string(record->level_heads[0] == nullptr) +
+               ", levels: " + std::to_string(record->levels);
+    }
+    const std::vector<const Node*> bottom = skip_check_bottom(record);
+    if (bottom.size() != inserted.size()) {
+        return "the list holds " + std::to_string(bottom.size()) + " nodes, the model " +
+               std::to_string(inserted.size());
+    }
+    std::unordered_map<const Node*, std::size_t> position;
+    for (std::size_t index = 0; index < bottom.size(); ++index) {
+        position[bottom[index]] = index;
+    }
+    if (record->tail_inserted && (record->tail == nullptr || !inserted[position[record->tail]])) {
+        return "the tail is said to have come by insert, and did not";
+    }
+    std::vector<const Node*> below = bottom;
+    for (int level = 0; level < record->levels; ++level) {
+        const std::string where = "upper level " + std::to_string(level) + ": ";
+        const std::vector<const Node*> nodes = skip_check_level(record, level, bottom.size() + 1);
+        if (nodes.empty() || nodes.size() > bottom.size()) {
+            return where + std::to_string(nodes.size()) + " nodes";
+        }
+        if (record->level_tails[level] != nodes.back()) {
+            return where + "level_tails is not its last node";
+        }
+        std::size_t at = 0;
+        for (std::size_t index = 0; index < nodes.size(); ++index) {
+            while (at < below.size() && below[at] != nodes[index]) {
+                ++at;
+            }
+            if (at == below.size()) {
+                return where + "node " + std::to_string(index) +
+                       " is not on the level below, or out of its order";
+            }
+            ++at;
+            if (!inserted[position[nodes[index]]]) {
+                return where + "the node at position " + std::to_string(position[nodes[index]]) +
+                       " did not come by insert";
+            }
+            if (index > 0 && !ordered(nodes[index - 1], nodes[index])) {
+                return where + "node " + std::to_string(index) + " ranks ahead of the one before";
+            }
+        }
+        below = nodes;
+    }
+    return "";
+}
+
+// Everything an operation may change in the index and the list, as
+// numbers: the record's fields and every link on every level in use, so
+// that a refused operation can be shown to leave all of it as it was.
+template <typename Record>
+std::vector<std::uintptr_t> skip_check_snapshot(const Record* record) {
+    using Node = SkipIndexNode<Record>;
+    auto number = [](const void* pointer) { return reinterpret_cast<std::uintptr_t>(pointer); };
+    std::vector<std::uintptr_t> numbers = {
+        number(record->head),
+        number(record->tail),
+        static_cast<std::uintptr_t>(record->count),
+        static_cast<std::uintptr_t>(record->tail_inserted),
+        static_cast<std::uintptr_t>(record->levels),
+        static_cast<std::uintptr_t>(record->level_state),
+    };
+    for (const Node* node : skip_check_bottom(record)) {
+        numbers.push_back(number(node));
+        numbers.push_back(number(node->next));
+    }
+    for (int level = 0; level < record->levels && level < kSkipIndexUpperLevels; ++level) {
+        numbers.push_back(number(record->level_heads[level]));
+        numbers.push_back(number(record->level_tails[level]));
+        for (const Node* node : skip_check_level(record, level, skip_check_bottom(record).size())) {
+            numbers.push_back(number(skip_index_links(node)[level]));
+        }
+    }
+    return numbers;
+}
+
+#endif
