@@ -30,6 +30,12 @@
       checked as a transcript. With a SKIP_REASON other than "" it says why
       nothing is run and exits 77 (skipped).
 
+  check_docs.py changelog CHANGELOG VERSION
+      The newest section of CHANGELOG, its first "## " heading, must be the
+      release VERSION with its date, "## VERSION (YYYY-MM-DD...)": the
+      changes of a version that the programs report are never filed under
+      another heading, nor under none.
+
 Each fails when it finds nothing to check, so that a document whose
 transcripts, lines or steps have moved out of reach cannot pass unnoticed.
 """
@@ -398,6 +404,21 @@ def report(failures, checked, what, document):
     return 0
 
 
+def check_changelog(changelog, version):
+    with open(changelog, encoding="utf-8") as source:
+        headings = [line.rstrip("\n") for line in source if line.startswith("## ")]
+    if not headings:
+        print(f"{changelog}: no section found to check")
+        return 1
+    expected = re.compile(r"## " + re.escape(version) + r" \(\d{4}-\d{2}-\d{2}[^)]*\)$")
+    if not expected.match(headings[0]):
+        print(f"{changelog}: the newest section is {headings[0]!r}, "
+              f"not the release {version} with its date")
+        return 1
+    print(f"{changelog}: the newest section is the release {version}")
+    return 0
+
+
 def main(arguments):
     if len(arguments) == 4 and arguments[0] == "transcripts":
         return check_transcripts(*arguments[1:])
@@ -405,6 +426,8 @@ def main(arguments):
         return check_walkthrough(*arguments[1:])
     if len(arguments) == 3 and arguments[0] == "lines":
         return check_lines(*arguments[1:])
+    if len(arguments) == 3 and arguments[0] == "changelog":
+        return check_changelog(*arguments[1:])
     print(__doc__.strip(), file=sys.stderr)
     return 2
 
