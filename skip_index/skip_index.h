@@ -176,7 +176,16 @@ static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
         Node** link = passed != nullptr ? &skip_index_links(passed)[level]
                                         : &record->level_heads[level];
         Node* next = *link;
-        while (next != nullptr && next != *bound && ahead(next)) {
+        while (next != nullptr && next != *bound) {
+            // In a long list every step is a cache miss; the two nodes that
+            // can come next, on this level and below, load while the
+            // comparison runs. A prefetch of null is a no-op.
+            Node* const* up = skip_index_links(next);
+            __builtin_prefetch(up[level]);
+            __builtin_prefetch(level > 0 ? up[level - 1] : next->next);
+            if (!ahead(next)) {
+                break;
+            }
             passed = next;
             link = &skip_index_links(next)[level];
             next = *link;
