@@ -124,14 +124,31 @@ run_setup() {
         "the test command $outcome as the README says ($summary) in $((SECONDS - start)) s"
 }
 
+# The set-ups run at once, each in its own tree, their reports printed in
+# the table's order. Each command's "$(nproc)" then sees a half of the cores
+# (nproc reads OMP_NUM_THREADS), so that together they keep every core busy
+# without crowding it.
 selected=("$@")
 failed_setups=()
+names=()
+pids=()
+mkdir -p "$work"
+share=$(( ($(nproc) + 1) / 2 ))
 for row in "${setups[@]}"; do
     IFS='|' read -r name flags outcome packages <<<"$row"
     if ((${#selected[@]})) && [[ " ${selected[*]} " != *" $name "* ]]; then
         continue
     fi
-    run_setup "$name" "$flags" "$outcome" "$packages" || failed_setups+=("$name")
+    OMP_NUM_THREADS=$share run_setup "$name" "$flags" "$outcome" "$packages" \
+        >"$work/$name.report" 2>&1 &
+    names+=("$name")
+    pids+=($!)
+done
+for index in "${!names[@]}"; do
+    status=0
+    wait "${pids[index]}" || status=$?
+    cat "$work/${names[index]}.report"
+    ((status == 0)) || failed_setups+=("${names[index]}")
 done
 if ((${#failed_setups[@]})); then
     echo "setups: failed: ${failed_setups[*]}"
