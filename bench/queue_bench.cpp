@@ -144,8 +144,8 @@ void bm_queue_push(benchmark::State& state) {
 
 // n inserts of the cells into an empty queue, timed, and a clear, untimed.
 // In order (events that arrive in their order), each belongs at the tail:
-// against bm_queue_push, which appends the same n. In no order, each walks
-// half the queue on average, O(n^2).
+// against bm_queue_push, which appends the same n. In no order, each
+// descends the skip index, O(log n), so O(n log n) in all.
 void bm_queue_insert_all(benchmark::State& state, FixtureCells values) {
     Fixture fixture = fixture_open(state, FIXTURE_GENERIC, values, false);
     for (auto _ : state) {
@@ -561,8 +561,6 @@ constexpr std::int64_t kFlatHigh = 1000000;
 // Walks: a few sizes, enough for the linear fit.
 constexpr std::int64_t kWalkLow = 1000;
 constexpr std::int64_t kWalkHigh = 100000;
-// Whole queues filled by walks, O(n^2).
-constexpr std::int64_t kFillHigh = 10000;
 
 // Every benchmark, in the order of the report: the generic queue, the
 // integer queue, then the facade and its hand-written twin side by side
@@ -579,7 +577,7 @@ struct BenchEntry {
 const BenchEntry bench_entries[] = {
     {"bm_queue_push", bm_queue_push, kFlatLow, kFlatHigh, 10, false},
     {"bm_queue_insert_in_order", bm_queue_insert_in_order, kFlatLow, kFlatHigh, 10, false},
-    {"bm_queue_insert_random", bm_queue_insert_random, kWalkLow, kFillHigh, 10, false},
+    {"bm_queue_insert_random", bm_queue_insert_random, kWalkLow, kWalkHigh, 10, false},
     {"bm_queue_pop", bm_queue_pop, kFlatLow, kFlatHigh, 10, false},
     {"bm_queue_insert", bm_queue_insert, kWalkLow, kWalkHigh, 10, true},
     {"bm_queue_erase", bm_queue_erase, kWalkLow, kWalkHigh, 10, true},
@@ -589,7 +587,7 @@ const BenchEntry bench_entries[] = {
 
     {"bm_int_queue_push", bm_int_queue_push, kFlatLow, kFlatHigh, 10, false},
     {"bm_int_queue_insert_in_order", bm_int_queue_insert_in_order, kFlatLow, kFlatHigh, 10, false},
-    {"bm_int_queue_insert_random", bm_int_queue_insert_random, kWalkLow, kFillHigh, 10, false},
+    {"bm_int_queue_insert_random", bm_int_queue_insert_random, kWalkLow, kWalkHigh, 10, false},
     {"bm_int_queue_pop", bm_int_queue_pop, kFlatLow, kFlatHigh, 10, false},
     {"bm_int_queue_insert", bm_int_queue_insert, kWalkLow, kWalkHigh, 10, true},
     {"bm_int_queue_erase", bm_int_queue_erase, kWalkLow, kWalkHigh, 10, true},
