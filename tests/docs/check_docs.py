@@ -30,6 +30,15 @@
       checked as a transcript. With a SKIP_REASON other than "" it says why
       nothing is run and exits 77 (skipped).
 
+  check_docs.py commands BUILD_DIR SOURCE_DIR DOCUMENT
+      The commands of DOCUMENT's code blocks that run the benchmarks, too
+      long to run here, are held to what they name: every option of
+      bench/run.sh, bench/peers.sh and a benchmark program must be one that
+      its --help lists (BUILD_DIR's programs answer for build-bench's; one
+      that this configuration does not build is passed over),
+      every program under build-bench/ a target of bench/, every preset one
+      of CMakePresets.json, and every script of the source tree must exist.
+
   check_docs.py changelog CHANGELOG VERSION
       The newest section of CHANGELOG, its first "## " heading, must be the
       release VERSION with its date, "## VERSION (YYYY-MM-DD...)": the
@@ -404,6 +413,106 @@ def report(failures, checked, what, document):
     return 0
 
 
+def command_lines(block):
+    """The commands of a code block, each continued line joined, without a
+    trailing comment."""
+    lines, pending = [], ""
+    for line in block:
+        if line.startswith("$ "):
+            line = line[2:]
+        pending += line.rstrip()
+        if pending.endswith("\\"):
+            pending = pending[:-1] + " "
+            continue
+        lines.append(re.sub(r"\s+#.*$", "", pending).strip())
+        pending = ""
+    return [line for line in lines if line]
+
+
+def help_options(command):
+    """The --options that a program's --help names; None when it cannot run."""
+    try:
+        result = subprocess.run(command + ["--help"], capture_output=True, text=True,
+                                timeout=60, check=False)
+    except OSError:
+        return None
+    return set(re.findall(r"--[a-z][a-z0-9_-]*", result.stdout + result.stderr))
+
+
+def check_command(words, build_dir, source_dir, presets, targets, helps):
+    """What is wrong with one command, or None; "" when it names nothing to hold."""
+    while words and (re.match(r"[A-Z_]+=", words[0]) or words[0] in ("valgrind", "taskset")):
+        if words[0] == "taskset":
+            words = words[3:]
+        elif words[0] == "valgrind":
+            words = words[1:]
+            while words and words[0].startswith("-"):
+                words = words[1:]
+        else:
+            words = words[1:]
+    if not words:
+        return ""
+    program, options = words[0], [w.split("=")[0] for w in words[1:] if w.startswith("--")]
+    if program in ("cmake", "ctest") and "--preset" in words:
+        preset = words[words.index("--preset") + 1]
+        return None if preset in presets else f"no preset {preset!r} in CMakePresets.json"
+    if program.startswith("build-bench/"):
+        name = program.split("/")[-1]
+        if name not in targets:
+            return f"{program}: no such target in bench/CMakeLists.txt"
+        key = os.path.join(build_dir, "bench", name)
+        if not os.path.exists(key):
+            return ""  # not built in this configuration (no Google Benchmark)
+    elif program.startswith(("bench/", "tests/", ".ci/")) or "/bench/" in program:
+        script = os.path.join(source_dir, program.replace("/usr/bin/python3 ", ""))
+        if not os.path.exists(script):
+            return f"{program}: no such file"
+        if not program.endswith(".sh"):
+            return None
+        key = script
+    else:
+        return ""
+    if key not in helps:
+        helps[key] = help_options([key] if key.endswith(".sh") else [key])
+    known = helps[key]
+    if known is None:
+        return f"{program}: its --help could not be run"
+    unknown = [option for option in options if option not in known]
+    return f"{program}: no option {', '.join(unknown)} in its --help" if unknown else None
+
+
+def check_commands_named(build_dir, source_dir, document):
+    with open(document, encoding="utf-8") as source:
+        blocks = markdown_code(source.read())
+    with open(os.path.join(source_dir, "CMakePresets.json"), encoding="utf-8") as source:
+        presets = set(re.findall(r'"name": "([^"]+)"', source.read()))
+    with open(os.path.join(source_dir, "bench", "CMakeLists.txt"), encoding="utf-8") as source:
+        targets = set(re.findall(r"add_executable\((\w+)", source.read()))
+    failures, checked, helps = [], 0, {}
+    for block in blocks:
+        for line in command_lines(block):
+            for command in re.split(r"\s*(?:&&|\|)\s*", line):
+                if command.startswith("/usr/bin/python3 "):
+                    command = command[len("/usr/bin/python3 "):]
+                problem = check_command(command.split(), build_dir, source_dir, presets,
+                                        targets, helps)
+                if problem == "":
+                    continue
+                checked += 1
+                if problem:
+                    failures.append(f"{document}: {problem}")
+    for failure in failures:
+        print(failure)
+    if checked == 0:
+        print(f"{document}: no benchmark commands found to check")
+        return 1
+    if failures:
+        print(f"{document}: {len(failures)} of {checked} benchmark commands name what is not there")
+        return 1
+    print(f"{document}: {checked} benchmark commands name only what is there")
+    return 0
+
+
 def check_changelog(changelog, version):
     with open(changelog, encoding="utf-8") as source:
         headings = [line.rstrip("\n") for line in source if line.startswith("## ")]
@@ -426,6 +535,8 @@ def main(arguments):
         return check_walkthrough(*arguments[1:])
     if len(arguments) == 3 and arguments[0] == "lines":
         return check_lines(*arguments[1:])
+    if len(arguments) == 4 and arguments[0] == "commands":
+        return check_commands_named(*arguments[1:])
     if len(arguments) == 3 and arguments[0] == "changelog":
         return check_changelog(*arguments[1:])
     print(__doc__.strip(), file=sys.stderr)
