@@ -238,7 +238,6 @@ struct MultisetOps {
         auto* set = static_cast<PeerMultiset*>(handle);
         set->emplace_hint(set->lower_bound(*cell), *cell);
     }
-    static void push(void*, const std::int32_t*) {}
     static std::int32_t pop(void* handle) {
         auto* set = static_cast<PeerMultiset*>(handle);
         const auto first = set->begin();
@@ -262,7 +261,6 @@ struct HeapOps {
     static void insert(void* handle, const std::int32_t* cell) {
         static_cast<PeerHeap*>(handle)->push(*cell);
     }
-    static void push(void*, const std::int32_t*) {}
     static std::int32_t pop(void* handle) {
         auto* heap = static_cast<PeerHeap*>(handle);
         const std::int32_t value = heap->top();
@@ -375,20 +373,11 @@ constexpr PeerContainer peer_container(const char* name, const char* items, cons
             peer_pop_all<Ops>};
 }
 
-// Major version 2 of both libraries places an ordered insert by a walk from
-// the head, O(n), but for an item that belongs behind the tail of a queue
-// known to be in order (O(1)) or in front of the head (the walk stops
-// there). GQueue always walks, and stops at the head as well.
-constexpr unsigned kLibraryWalks = ORDERED_QUEUE_VERSION_MAJOR == 2 && INT_QUEUE_VERSION_MAJOR == 2
-                                       ? kRandomBit | kTiesBit
-                                       : 0U;
-
 constexpr PeerContainer peer_containers[] = {
-    peer_container<OrderedQueueOps>("ordered_queue", "pointer to int", "CompareFn pointer",
-                                    kLibraryWalks),
+    peer_container<OrderedQueueOps>("ordered_queue", "pointer to int", "CompareFn pointer", 0U),
     peer_container<FacadeOps>("ordered_queue::queue", "int made by new",
-                              "CompareFn pointer (trampoline)", kLibraryWalks),
-    peer_container<IntQueueOps>("int_queue", "int", "inline", kLibraryWalks),
+                              "CompareFn pointer (trampoline)", 0U),
+    peer_container<IntQueueOps>("int_queue", "int", "inline", 0U),
 #if QUEUE_BENCH_GLIB
     peer_container<GQueueOps>("GQueue", "pointer to int", "GCompareDataFunc pointer",
                               kRandomBit | kInOrderBit | kTiesBit),

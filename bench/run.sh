@@ -416,11 +416,12 @@ for ((row = 0; row < ${#cost_rows[@]}; row += 2)); do
     fi
 done
 callgrind_groups+=("$rest_group")
+# The rows as a file, for awk.
+printf '%s\t%s\n' "${cost_rows[@]}" >"$work/cost_rows.tsv"
 
 # The costs of one program's run by row and by group: "row N COST" for
 # every row and "group NAME<TAB>COST" for every group, the rest last.
 group_costs() {
-    printf '%s\t%s\n' "${cost_rows[@]}" >"$work/cost_rows.tsv"
     awk -F'\t' -v rest="$rest_group" '
         FNR == NR { group[++rows] = $1; pattern[rows] = $2; next }
         /file:function/ { listing = 1; getline; next }
@@ -542,10 +543,11 @@ check_baseline_file() {
                 now = i / c
                 change = 100 * (now / before - 1)
                 note = change > 3 ? "  above +3 %" : change < -3 ? "  below -3 %: record the baseline again to keep the gain" : ""
-                printf "  %-18s %9.1f %9.1f %+8.2f %%%s\n", p, before, now, change, note
+                printf "%d   %-18s %9.1f %9.1f %+8.2f %%%s\n", (change > 3), p, before, now, change, note
             }')
-        echo "$verdict"
-        [[ $verdict == *"above +3 %"* ]] && failed+=("$program rose by more than 3 %")
+        # The first field says whether the program rose above the limit.
+        echo "${verdict#* }"
+        [[ ${verdict%% *} == 1 ]] && failed+=("$program rose by more than 3 %")
     done
     if ((${#failed[@]})); then
         local findings

@@ -107,9 +107,7 @@ function(queue_add_driver_program name program)
                     LIBRARIES ${objects} ${arg_LIBRARIES}
                     DEFINITIONS DRIVER_ENTRY=${program}_run DRIVER_NAME="${program}"
                     ${install_flag})
-  if(QUEUE_PORTABLE_STDIO)
-    target_compile_options(${name} PRIVATE ${QUEUE_PORTABLE_STDIO_OPTIONS})
-  endif()
+  target_compile_options(${name} PRIVATE ${QUEUE_PORTABLE_STDIO_OPTIONS})
   if(objects STREQUAL "drivers_whole")
     set_target_properties(${name} PROPERTIES INTERPROCEDURAL_OPTIMIZATION ON)
   endif()

@@ -83,6 +83,9 @@ std::int32_t int_queue_pop() {
     return value;
 }
 
+// Out of line: the programs are linked with link-time optimisation, and
+// inlined into the erase command the walk made int_driver's mix cost about
+// 8 instructions a command more than the call does.
 __attribute__((noinline)) bool int_queue_erase(std::int32_t value) {
     IntNode* removed = skip_index_erase(
         &queue_state, [value](const IntNode* current) { return current->value == value; });

@@ -299,7 +299,8 @@ def check_walkthrough(build_dir, source_dir, document, skip_reason, *sections):
                 failures.extend(block_failures)
     failures.extend(f"{document}: no section '{section}'" for section in sections
                     if section not in found)
-    return report(failures, checked, "walkthrough steps", document)
+    return report(failures, checked, "walkthrough steps", document, failed="fail",
+                  passed="followed as a reader would")
 
 
 # Trace lines and messages.
@@ -400,16 +401,17 @@ def check_lines(lines_tsv, document):
     return report(failures, len(shown), "trace lines and messages", document)
 
 
-def report(failures, checked, what, document):
+def report(failures, checked, what, document, failed="differ",
+           passed="as the programs write them"):
     for failure in failures:
         print(failure)
     if checked == 0:
         print(f"{document}: no {what} found to check")
         return 1
     if failures:
-        print(f"{document}: {len(failures)} of {checked} {what} differ")
+        print(f"{document}: {len(failures)} of {checked} {what} {failed}")
         return 1
-    print(f"{document}: {checked} {what} as the programs write them")
+    print(f"{document}: {checked} {what} {passed}")
     return 0
 
 
@@ -464,7 +466,7 @@ def check_command(words, build_dir, source_dir, presets, targets, helps):
         if not os.path.exists(key):
             return ""  # not built in this configuration (no Google Benchmark)
     elif program.startswith(("bench/", "tests/", ".ci/")) or "/bench/" in program:
-        script = os.path.join(source_dir, program.replace("/usr/bin/python3 ", ""))
+        script = os.path.join(source_dir, program)
         if not os.path.exists(script):
             return f"{program}: no such file"
         if not program.endswith(".sh"):
@@ -473,7 +475,7 @@ def check_command(words, build_dir, source_dir, presets, targets, helps):
     else:
         return ""
     if key not in helps:
-        helps[key] = help_options([key] if key.endswith(".sh") else [key])
+        helps[key] = help_options([key])
     known = helps[key]
     if known is None:
         return f"{program}: its --help could not be run"
@@ -501,16 +503,8 @@ def check_commands_named(build_dir, source_dir, document):
                 checked += 1
                 if problem:
                     failures.append(f"{document}: {problem}")
-    for failure in failures:
-        print(failure)
-    if checked == 0:
-        print(f"{document}: no benchmark commands found to check")
-        return 1
-    if failures:
-        print(f"{document}: {len(failures)} of {checked} benchmark commands name what is not there")
-        return 1
-    print(f"{document}: {checked} benchmark commands name only what is there")
-    return 0
+    return report(failures, checked, "benchmark commands", document,
+                  failed="name what is not there", passed="name only what is there")
 
 
 def check_changelog(changelog, version):

@@ -10,6 +10,9 @@
 # (tests/CMakeLists.txt then carries a failing test that says so).
 find_package(Python3 COMPONENTS Interpreter)
 set(QUEUE_E2E_GENERATED ${Python3_Interpreter_FOUND})
+# What is left out without Python 3, as configure and the suite say it.
+string(CONCAT QUEUE_E2E_LEFT_OUT "the end-to-end cases, the reliability sweeps and stream "
+              "checks, the fuzz seeds made from them and the documents' checks")
 set(QUEUE_E2E_CASES "")
 set(QUEUE_RELIABILITY_SCRIPTS ${PROJECT_BINARY_DIR}/reliability_scripts)
 if(QUEUE_E2E_GENERATED)
@@ -19,9 +22,8 @@ get_property(queue_e2e_written GLOBAL PROPERTY queue_e2e_written)
 if(NOT queue_e2e_written)
   set_property(GLOBAL PROPERTY queue_e2e_written ON)
   if(NOT QUEUE_E2E_GENERATED)
-    message(WARNING "Python 3 not found (Debian package python3): the end-to-end cases, the "
-                    "reliability sweeps, the fuzz seeds made from them and the documents' "
-                    "checks are left out.")
+    message(WARNING "Python 3 not found (Debian package python3): ${QUEUE_E2E_LEFT_OUT} are "
+                    "left out.")
     set_property(GLOBAL APPEND PROPERTY queue_missing_packages python3)
   else()
     set(queue_e2e_generator ${CMAKE_CURRENT_LIST_DIR}/make_cases.py)
