@@ -1,21 +1,21 @@
 // int_queue: the one process-wide queue of non-negative 32-bit values.
 //
-// The values themselves are stored, one IntNode each, in a singly linked
-// list with a kept tail and count, so push, pop and size cost O(1). An
-// insert costs O(log n) comparisons expected: the nodes of inserted values
-// carry the upper links of a skip list (a quarter of them one link, a
-// sixteenth two, and so on), so the insert descends over the inserted
-// values and then scans the pushed ones between its two inserted
-// neighbours; ties cost O(log n) too, a value below a tail that came by
-// insert O(1), and long runs of pushed values are scanned one by one, O(n)
-// at worst. Erase and item_at walk from the head; a whole traversal through
-// the cursor (int_queue_first, int_queue_next) costs one pass, where a loop
-// over item_at would cost O(n^2). Negative numbers are reserved as "no
-// value": none is ever stored, and the operations that hand out a value
-// answer -1 when they have none. The single instance is empty at program
-// start by static zero initialisation and needs no set-up; nothing here
-// prints or exits, and nothing sets errno itself: when an allocation fails,
-// errno is left as the allocator set it.
+// The values themselves are stored, one IntNode each, in a singly linked list
+// with a kept tail and count, so push, pop and size cost O(1). An insert
+// costs O(log n) comparisons expected: the nodes of inserted values carry the
+// upper links of a skip list (a quarter of them one link, a sixteenth two,
+// and so on), so the insert descends over the inserted values and then scans
+// the pushed ones between its two inserted neighbours; ties cost O(log n)
+// too, a value below the tail O(1) while the tail is one that an insert
+// appended and that has stayed the tail since, and long runs of pushed values
+// are scanned one by one, O(n) at worst. Erase and item_at walk from the
+// head; a whole traversal through the cursor (int_queue_first,
+// int_queue_next) costs one pass, where a loop over item_at would cost
+// O(n^2). Negative numbers are reserved as "no value": none is ever stored,
+// and the operations that hand out a value answer -1 when they have none. The
+// single instance is empty at program start by static zero initialisation and
+// needs no set-up; nothing here prints or exits, and nothing sets errno
+// itself: when an allocation fails, errno is left as the allocator set it.
 //
 // One queue per process image: the instance lives in the library's own
 // data. A program and the shared objects it loads share one queue when they
@@ -78,7 +78,8 @@ INT_QUEUE_API bool int_queue_push(int32_t value);
 // equal to it, so equal values pop newest first. 0 for a negative value, no
 // memory, or a count already at INT32_MAX; then unchanged. O(log n)
 // expected, plus the pushed values between its inserted neighbours; O(1)
-// when it is less than a tail that came by insert.
+// when it is less than a tail that an insert appended and that has stayed
+// the tail since.
 INT_QUEUE_API bool int_queue_insert(int32_t value);
 
 // Removes the head and returns its value; -1 when the queue is empty.

@@ -5,17 +5,18 @@
 // and disposes of the items it discards through a ReleaseFn, both installed
 // by the owner. Appending goes through the kept tail pointer and the size is
 // a kept count, so push, pop and size cost O(1). An insert costs O(log n)
-// comparisons expected: an inserted item's node carries the upper links of
-// a skip list (a quarter of them one link, a sixteenth two, and so on), so
-// the insert descends over the inserted items and then walks the pushed
-// ones between its two inserted neighbours. Ties cost O(log n) too, and an
-// item that belongs behind a tail that came by insert O(1); long runs of
-// pushed items are walked one by one, O(n) at worst. A pushed item costs a
-// node of two pointers, an inserted one a third of a pointer more on
-// average; the record holds the ends of every level, about 300 bytes.
-// Erase, item_at and clear walk the list, O(n). Visiting every item goes
-// through the cursor (queue_first, queue_next), O(1) a step, never through
-// item_at, which would cost O(n^2) for the whole queue.
+// comparisons expected: an inserted item's node carries the upper links of a
+// skip list (a quarter of them one link, a sixteenth two, and so on), so the
+// insert descends over the inserted items and then walks the pushed ones
+// between its two inserted neighbours. Ties cost O(log n) too, and an item
+// that belongs behind the tail O(1) while the tail is one that an insert
+// appended and that has stayed the tail since; long runs of pushed items are
+// walked one by one, O(n) at worst. A pushed item costs a node of two
+// pointers, an inserted one a third of a pointer more on average; the record
+// holds the ends of every level, about 300 bytes. Erase, item_at and clear
+// walk the list, O(n). Visiting every item goes through the cursor
+// (queue_first, queue_next), O(1) a step, never through item_at, which would
+// cost O(n^2) for the whole queue.
 //
 // Ownership moves with the item: an item that push or insert accepts belongs
 // to the queue until pop hands it back or erase/clear releases it. A refused
@@ -109,7 +110,8 @@ struct Queue {
     int32_t count;
     CompareDataFn compare_data;  // null when none, or when compare is installed
     void* data;                  // handed to compare_data as its data
-    bool tail_inserted;          // the tail came by insert under this comparison
+    bool tail_inserted;          // an insert appended the tail, under this comparison, and it
+                                 // has stayed the tail since
     int32_t levels;              // upper levels in use, 0 to ORDERED_QUEUE_UPPER_LEVELS
     uint64_t level_state;        // draws the height of each inserted node
     // First and last node of each upper level in use; a node's links on
@@ -145,8 +147,9 @@ ORDERED_QUEUE_API void* queue_pop(Queue* queue);
 // 1: the queue owns the item. 0 (null queue or item, no comparison, no
 // memory, or count already INT32_MAX): unchanged, the caller keeps the item.
 // Calls: only (queued item, new item), none into an empty queue, no queued
-// item twice, and one alone when the item belongs behind a tail that came
-// by insert; which items are asked is not promised beyond that. O(log n)
+// item twice, and one alone when the item belongs behind a tail that an
+// insert appended and that has stayed the tail since; which items are
+// asked is not promised beyond that. O(log n)
 // expected, plus the pushed items between its inserted neighbours. An
 // inconsistent comparison can place the item elsewhere than that walk
 // would; the queue stays sound.

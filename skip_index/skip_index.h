@@ -26,15 +26,19 @@
 // but never a broken list.
 //
 // An inserted node of height 1 looks like a pushed one, so the record says
-// whether the tail came by insert: then an item that ranks behind the tail
-// ranks behind every item, and one comparison settles an append.
+// whether an insert appended the tail and it has stayed the tail since:
+// then an item that ranks behind the tail ranks behind every item, and one
+// comparison settles an append. A push clears it, and so does a pop or an
+// erase that changes the tail, since whether the new tail came by insert is
+// not known.
 // Installing another comparison voids all of this: skip_index_drop makes
 // every queued node count as pushed, in O(1), and inserts rebuild the index.
 //
 // A record is a struct with the members
 //     Node* head; Node* tail;   the list; null when it is empty
 //     int32_t count;            nodes in the list
-//     bool tail_inserted;       the tail came by insert, under this comparison
+//     bool tail_inserted;       an insert appended the tail, under this comparison,
+//                               and it has stayed the tail since
 //     int32_t levels;           upper levels that hold nodes, 0 to kSkipIndexUpperLevels
 //     uint64_t level_state;     the height generator's state
 //     Node* level_heads[kSkipIndexUpperLevels];  first node of each upper level

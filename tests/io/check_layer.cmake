@@ -1,0 +1,23 @@
+# The stream layer includes nothing of the queues or the item kinds: every
+# quoted include of a file in drivers/io/ names a file of drivers/io/.
+#   cmake -Dlayer=DIR -P check_layer.cmake
+file(GLOB sources "${layer}/*.h" "${layer}/*.cpp")
+set(found 0)
+set(outside "")
+foreach(source IN LISTS sources)
+  file(STRINGS "${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line IN LISTS includes)
+    math(EXPR found "${found} + 1")
+    if(NOT line MATCHES "\"drivers/io/[^/\"]+\"")
+      list(APPEND outside "${source}: ${line}")
+    endif()
+  endforeach()
+endforeach()
+if(found EQUAL 0)
+  message(FATAL_ERROR "no include found in ${layer}")
+endif()
+if(outside)
+  list(JOIN outside "\n" outside)
+  message(FATAL_ERROR "the stream layer includes from outside itself:\n${outside}")
+endif()
+message(STATUS "${found} includes of the stream layer, all of drivers/io/")
