@@ -132,35 +132,15 @@ std::vector<void*> traversal_items(const Queue* queue, std::size_t limit) {
     return ::testing::AssertionSuccess();
 }
 
-// What an insert promises of its CompareFn calls: each is (a queued item,
-// the new item), no queued item is asked twice and none when the queue was
-// empty; and when the item belongs behind a tail that an insert appended
-// (`tail_append`), the one call is with that tail.
-::testing::AssertionResult insert_calls_kept_promise(const std::vector<void*>& before,
-                                                     const void* item, bool tail_append) {
-    const std::vector<RecordedCompare>& calls = recording_log.compares;
-    if (tail_append && (calls.size() != 1 || calls[0].first != before.back())) {
-        return ::testing::AssertionFailure()
-               << calls.size() << " compare calls, where one with the tail was promised";
+// The mark that the recording CompareFn `compare` leaves in the log; 0,
+// which no call leaves, for any other.
+char compare_mark(CompareFn compare) {
+    for (int order = 0; order < RECORDING_ORDER_COUNT; ++order) {
+        if (recording_compare_fns[order] == compare) {
+            return recording_compare_marks[order];
+        }
     }
-    std::vector<const void*> asked;
-    for (std::size_t index = 0; index < calls.size(); ++index) {
-        const RecordedCompare& call = calls[index];
-        if (call.second != item) {
-            return ::testing::AssertionFailure()
-                   << "compare call " << index << ": second is not the new item";
-        }
-        if (std::find(before.begin(), before.end(), call.first) == before.end()) {
-            return ::testing::AssertionFailure()
-                   << "compare call " << index << ": first is not a queued item";
-        }
-        if (std::find(asked.begin(), asked.end(), call.first) != asked.end()) {
-            return ::testing::AssertionFailure()
-                   << "compare call " << index << ": that queued item was asked before";
-        }
-        asked.push_back(call.first);
-    }
-    return ::testing::AssertionSuccess();
+    return 0;
 }
 
 // Every released item was one of the queued ones, each released once, in
@@ -264,7 +244,9 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
     EXPECT_EQ(allocations, (no_memory || (adds && result == 1)) ? 1 : 0) << "allocations";
     EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
     if (step.op == OP_INSERT && result == 1 && !before.empty()) {
-        EXPECT_TRUE(insert_calls_kept_promise(before, item, step.tail_append));
+        EXPECT_EQ(
+            recording_check_insert_calls(before, item, compare_mark(compare), step.tail_append),
+            "");
     } else if (step.op == OP_ERASE && compare != nullptr) {
         EXPECT_TRUE(compares_each_once_in_order(before, &probe));
     } else {
@@ -714,7 +696,9 @@ TEST_F(OrderedQueueTest, EqualItemsPopNewestFirst) {
     recording_log_reset();
     std::int32_t* third = item_new(5);
     ASSERT_TRUE(queue_insert(queue, third));
-    EXPECT_TRUE(insert_calls_kept_promise(before, third, false));
+    EXPECT_EQ(recording_check_insert_calls(before, third,
+                                           recording_compare_marks[RECORDING_GREATER_FIRST], false),
+              "");
     EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 5, 3}));
 
     void* popped = queue_pop(queue);
@@ -1045,11 +1029,8 @@ std::vector<std::vector<int>> index_values(const Queue* queue) {
     if (!std::is_sorted(values.rbegin(), values.rend())) {
         return ::testing::AssertionFailure() << "not greatest first: " << values_text(values);
     }
-    const std::string broken = skip_check_index(
-        queue, std::vector<bool>(values.size(), true),
-        [](const QueueNode* ahead, const QueueNode* behind) {
-            return recording_item_value(ahead->item) >= recording_item_value(behind->item);
-        });
+    const std::string broken = skip_check_index(queue, std::vector<bool>(values.size(), true),
+                                                recording_index_order(RECORDING_GREATER_FIRST));
     if (!broken.empty()) {
         return ::testing::AssertionFailure() << "index: " << broken;
     }
@@ -1317,7 +1298,8 @@ struct QueueModel {
     bool tail_appended = false;
     RecordingOrder order = RECORDING_GREATER_FIRST;  // the installed comparison's
     RecordingOrder data = RECORDING_GREATER_FIRST;   // what the CompareDataFn's data names
-    std::int32_t keys = 10;                          // values are drawn from 0 to keys - 1
+    bool with_data = false;  // the comparison is recording_compare_with_data on &data
+    std::int32_t keys = 10;  // values are drawn from 0 to keys - 1
 };
 
 std::vector<void*> model_items(const QueueModel& model) {
@@ -1345,11 +1327,8 @@ std::vector<void*> model_items(const QueueModel& model) {
     for (const ModelEntry& entry : model.entries) {
         inserted.push_back(entry.inserted);
     }
-    const RecordingOrder order = model.order;
-    const std::string broken = skip_check_index(
-        queue, inserted, [order](const QueueNode* ahead, const QueueNode* behind) {
-            return recording_rank(order, ahead->item, behind->item) >= 0;
-        });
+    const std::string broken = skip_check_index(queue, inserted,
+                                                recording_index_order(model.order));
     if (!broken.empty()) {
         return ::testing::AssertionFailure() << "index: " << broken;
     }
@@ -1397,7 +1376,9 @@ void model_insert(Queue* queue, QueueModel& model, std::int32_t value) {
     if (before.empty()) {
         EXPECT_TRUE(recording_log.compares.empty()) << "calls into an empty queue";
     } else {
-        EXPECT_TRUE(insert_calls_kept_promise(before, item, tail_append));
+        EXPECT_EQ(recording_check_insert_calls(
+                      before, item, recording_mark(model.order, model.with_data), tail_append),
+                  "");
     }
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(position), {item, true});
     if (position + 1 == entries.size()) {
@@ -1450,7 +1431,8 @@ void model_pop(Queue* queue, QueueModel& model) {
 
 void model_set_compare(Queue* queue, QueueModel& model, std::mt19937& random) {
     const auto order = static_cast<RecordingOrder>(random() % RECORDING_ORDER_COUNT);
-    if ((random() & 1U) != 0) {
+    model.with_data = (random() & 1U) != 0;
+    if (model.with_data) {
         model.data = order;
         queue_set_compare_data(queue, recording_compare_with_data, &model.data);
     } else {
