@@ -549,22 +549,17 @@ IntStep int_model_apply(std::vector<std::int32_t>& model, std::vector<bool>& ins
     return step;
 }
 
-// Runs a step of the model test: the result, the allocations and the
-// values visited by the cursor, and the index, after every step; item_at
-// is checked where the step asks for it, so that a long queue costs one
-// pass a step.
+// Runs a step of the model test with the checks of int_run_step, and after
+// every step the index too; a refused value must leave the index and the
+// list as they were.
 void int_run_model_step(const IntStep& step, const std::vector<bool>& inserted) {
     const bool no_memory = int_step_lacks_memory(step);
     const std::vector<std::uintptr_t> before = no_memory ? int_queue_test_snapshot()
                                                          : std::vector<std::uintptr_t>{};
-    const std::int32_t result = int_step_run(step);
-    fail_alloc_reset();
-    EXPECT_EQ(result, step.result);
+    int_run_step(step);
     if (no_memory) {
         EXPECT_EQ(int_queue_test_snapshot(), before) << "a refused value changes nothing";
     }
-    EXPECT_EQ(int_queue_size(), static_cast<std::int32_t>(step.after.size()));
-    EXPECT_EQ(int_queue_check_traversal(step.after.size() + 1), step.after);
     EXPECT_EQ(int_queue_test_check_index(inserted), "");
 }
 

@@ -1368,11 +1368,13 @@ void model_insert(Queue* queue, QueueModel& model, std::int32_t value) {
     }
     const bool tail_append = model.tail_appended && position == entries.size();
     recording_log_reset();
+    fail_alloc_reset();
     if (!queue_insert(queue, item)) {
         ADD_FAILURE() << "insert refused";
         std::free(item);
         return;
     }
+    EXPECT_EQ(fail_alloc_count(), 1) << "allocations";
     if (before.empty()) {
         EXPECT_TRUE(recording_log.compares.empty()) << "calls into an empty queue";
     } else {
@@ -1446,16 +1448,23 @@ void model_set_compare(Queue* queue, QueueModel& model, std::mt19937& random) {
 }
 
 // A push or insert refused for want of memory, or of a null item, changes
-// nothing at all.
+// nothing at all; only the one for want of memory asks for its node.
 void model_refused(Queue* queue, ModelOp op, std::int32_t value, std::mt19937& random) {
     const bool insert = (random() & 1U) != 0;
-    std::int32_t* item = op == MODEL_NO_MEMORY ? item_new(value) : nullptr;
+    const bool no_memory = op == MODEL_NO_MEMORY;
+    std::int32_t* item = no_memory ? item_new(value) : nullptr;
     const std::vector<std::uintptr_t> before = skip_check_snapshot(queue);
-    if (op == MODEL_NO_MEMORY) {
+    if (no_memory) {
         fail_alloc_at(1);
+    } else {
+        fail_alloc_reset();
     }
     EXPECT_FALSE(insert ? queue_insert(queue, item) : queue_push(queue, item));
+    const long allocations = fail_alloc_count();
+    const long failures = fail_alloc_failures();
     fail_alloc_reset();
+    EXPECT_EQ(allocations, no_memory ? 1 : 0) << "allocations";
+    EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
     EXPECT_EQ(skip_check_snapshot(queue), before) << "a refused item changes nothing";
     std::free(item);
 }
@@ -1477,10 +1486,13 @@ void model_step(Queue* queue, QueueModel& model, std::mt19937& random) {
     const ModelOp op = model_test_draw(random, queue_model_odds, MODEL_CLEAR);
     const auto value = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(model.keys));
     recording_log_reset();
+    fail_alloc_reset();
     switch (op) {
         case MODEL_PUSH: {
             std::int32_t* item = item_new(value);
+            fail_alloc_reset();
             ASSERT_TRUE(queue_push(queue, item));
+            EXPECT_EQ(fail_alloc_count(), 1) << "allocations";
             entries.push_back({item, false});
             model.tail_appended = false;
             break;
@@ -1524,6 +1536,15 @@ void model_step(Queue* queue, QueueModel& model, std::mt19937& random) {
     }
     if (op != MODEL_ERASE && op != MODEL_CLEAR) {
         EXPECT_TRUE(recording_log.releases.empty());
+    }
+    if (op != MODEL_INSERT && op != MODEL_INSERT_RUN && op != MODEL_ERASE) {
+        EXPECT_TRUE(recording_log.compares.empty()) << "compare calls";
+    }
+    // Only a push or an insert asks for memory, each for its node alone.
+    const bool offers = op == MODEL_PUSH || op == MODEL_INSERT || op == MODEL_INSERT_RUN ||
+                        op == MODEL_NO_MEMORY || op == MODEL_NULL_ITEM;
+    if (!offers) {
+        EXPECT_EQ(fail_alloc_count(), 0) << "allocations";
     }
     EXPECT_TRUE(queue_matches_model(queue, model));
 }
