@@ -75,6 +75,12 @@ struct IntStep {
     std::vector<std::int32_t> after;  // contents head to tail after the step
 };
 
+// The bytes of a node of the height: the value, padded to a pointer, the
+// link, and one link a level above the list. A pushed node has height 1.
+std::size_t int_node_bytes(int height) {
+    return (2 + static_cast<std::size_t>(height - 1)) * sizeof(void*);
+}
+
 // A push or insert allocates exactly one node when its value is not
 // negative (even when that allocation fails); nothing else allocates.
 bool int_step_lacks_memory(const IntStep& step) {
@@ -116,12 +122,17 @@ void int_run_step(const IntStep& step) {
     const std::int32_t result = int_step_run(step);
     const long allocations = fail_alloc_count();
     const long failures = fail_alloc_failures();
+    const std::size_t last_size = fail_alloc_last_size();
     fail_alloc_reset();
 
     const bool allocates = adds && step.arg >= 0;
     EXPECT_EQ(result, step.result);
     EXPECT_EQ(allocations, allocates ? 1 : 0) << "allocations";
     EXPECT_EQ(failures, (allocates && no_memory) ? 1 : 0) << "failed allocations";
+    const bool push = step.op == INT_PUSH || step.op == INT_PUSH_NO_MEMORY;
+    if (push && allocates) {
+        EXPECT_EQ(last_size, int_node_bytes(1)) << "bytes of the pushed node";
+    }
     EXPECT_TRUE(int_queue_check_contents(step.after));
 }
 
@@ -448,8 +459,7 @@ TEST_F(IntQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     }
     for (int height = 1; height <= kSkipIndexHeights; ++height) {
         SCOPED_TRACE("height " + std::to_string(height));
-        // The value, padded to a pointer, the link, and the upper links.
-        const std::size_t size = (2 + static_cast<std::size_t>(height - 1)) * sizeof(void*);
+        const std::size_t size = int_node_bytes(height);
         const std::int32_t value = height * 50;
         int_queue_test_set_level_state(skip_check_state_for_height(height));
         const std::vector<std::uintptr_t> before = int_queue_test_snapshot();

@@ -163,6 +163,12 @@ char compare_mark(CompareFn compare) {
 
 // ---- Steps ----------------------------------------------------------------
 
+// The bytes of a node of the height: its QueueNode, then one link a level
+// above the list. A pushed node has height 1: the QueueNode alone.
+std::size_t queue_node_bytes(int height) {
+    return sizeof(QueueNode) + static_cast<std::size_t>(height - 1) * sizeof(QueueNode*);
+}
+
 enum QueueOp {
     OP_PUSH,
     OP_INSERT,
@@ -234,6 +240,7 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
     }
     const long allocations = fail_alloc_count();
     const long failures = fail_alloc_failures();
+    const std::size_t last_size = fail_alloc_last_size();
     fail_alloc_reset();
     if (item != nullptr && result == 0) {
         std::free(item);
@@ -243,6 +250,9 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
     EXPECT_EQ(result, step.result);
     EXPECT_EQ(allocations, (no_memory || (adds && result == 1)) ? 1 : 0) << "allocations";
     EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
+    if ((step.op == OP_PUSH && result == 1) || step.op == OP_PUSH_NO_MEMORY) {
+        EXPECT_EQ(last_size, queue_node_bytes(1)) << "bytes of the pushed node";
+    }
     if (step.op == OP_INSERT && result == 1 && !before.empty()) {
         EXPECT_EQ(
             recording_check_insert_calls(before, item, compare_mark(compare), step.tail_append),
@@ -1096,8 +1106,7 @@ TEST_F(OrderedQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     queue_insert_random(queue, 200, 1000, 11);
     for (int height = 1; height <= kSkipIndexHeights; ++height) {
         SCOPED_TRACE("height " + std::to_string(height));
-        const std::size_t size = sizeof(QueueNode) +
-                                 static_cast<std::size_t>(height - 1) * sizeof(QueueNode*);
+        const std::size_t size = queue_node_bytes(height);
         std::int32_t* item = item_new(height * 50);
         queue->level_state = skip_check_state_for_height(height);
         const std::vector<std::uintptr_t> before = skip_check_snapshot(queue);
