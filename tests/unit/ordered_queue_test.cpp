@@ -1101,7 +1101,8 @@ TEST_F(OrderedQueueTest, InsertIntoALongQueueAsksFewItems) {
 
 // A refused insert, at every height a node can have, leaves every level
 // and the generator as they were; accepted, the node of that height (one
-// allocation of its size) is on exactly the upper levels below its height.
+// allocation of its size) is on exactly the upper levels below its height,
+// each of which holds one node more, and the index stays sound.
 TEST_F(OrderedQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     queue_insert_random(queue, 200, 1000, 11);
     for (int height = 1; height <= kSkipIndexHeights; ++height) {
@@ -1110,6 +1111,7 @@ TEST_F(OrderedQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
         std::int32_t* item = item_new(height * 50);
         queue->level_state = skip_check_state_for_height(height);
         const std::vector<std::uintptr_t> before = skip_check_snapshot(queue);
+        const std::vector<std::size_t> sizes = skip_check_level_sizes(queue);
         for (const bool onwards : {false, true}) {
             if (onwards) {
                 fail_alloc_from(1);
@@ -1125,14 +1127,12 @@ TEST_F(OrderedQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
         ASSERT_TRUE(queue_insert(queue, item));
         EXPECT_EQ(fail_alloc_count(), 1);
         EXPECT_EQ(fail_alloc_last_size(), size);
-        EXPECT_GE(queue->levels, height - 1);
-        for (int level = 0; level < queue->levels; ++level) {
-            std::vector<const QueueNode*> nodes = skip_check_level(queue, level, 1000);
-            const bool on = std::any_of(nodes.begin(), nodes.end(), [item](const QueueNode* node) {
-                return node->item == item;
-            });
-            EXPECT_EQ(on, level < height - 1) << "upper level " << level;
-        }
+        const std::vector<const QueueNode*> nodes = skip_check_bottom(queue);
+        const auto added = std::find_if(nodes.begin(), nodes.end(), [item](const QueueNode* node) {
+            return node->item == item;
+        });
+        ASSERT_NE(added, nodes.end()) << "the item is not queued";
+        EXPECT_EQ(skip_check_inserted_node(queue, *added, height, sizes), "");
         EXPECT_TRUE(queue_inserted_in_order(queue));
     }
 }
