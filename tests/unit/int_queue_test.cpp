@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/fail_alloc.h"
+#include "tests/support/int_model.h"
 #include "tests/support/int_queue_hook.h"
 #include "tests/support/model_test.h"
 #include "tests/support/queue_check.h"
@@ -506,29 +507,15 @@ TEST_F(IntQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
 
 // ---- Random operations against a reference model --------------------------
 
-// The reference: the values head first, each with whether it came by
-// insert, changed by the rules of each operation; an insert places its
-// value by a plain scan from the head. It yields the expected step.
-IntStep int_model_apply(std::vector<std::int32_t>& model, std::vector<bool>& inserted, IntOp op,
-                        std::int32_t arg) {
+// The reference (int_model.h), changed by the rules of each operation. It
+// yields the expected step.
+IntStep int_model_apply(std::vector<IntModelEntry>& model, IntOp op, std::int32_t arg) {
     IntStep step{op, arg, 0, {}};
     switch (op) {
         case INT_PUSH:
-            if (arg >= 0) {
-                model.push_back(arg);
-                inserted.push_back(false);
-                step.result = 1;
-            }
-            break;
         case INT_INSERT:
             if (arg >= 0) {
-                // In front of the first stored value that is not greater.
-                std::size_t position = 0;
-                while (position < model.size() && model[position] > arg) {
-                    ++position;
-                }
-                model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), arg);
-                inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(position), true);
+                int_model_entries_add(model, arg, op == INT_INSERT);
                 step.result = 1;
             }
             break;
@@ -539,36 +526,23 @@ IntStep int_model_apply(std::vector<std::int32_t>& model, std::vector<bool>& ins
             if (model.empty()) {
                 step.result = -1;
             } else {
-                step.result = model.front();
+                step.result = model.front().value;
                 model.erase(model.begin());
-                inserted.erase(inserted.begin());
             }
             break;
-        case INT_ERASE: {
-            std::vector<std::int32_t> kept;
-            std::vector<bool> kept_inserted;
-            for (std::size_t index = 0; index < model.size(); ++index) {
-                if (model[index] != arg) {
-                    kept.push_back(model[index]);
-                    kept_inserted.push_back(inserted[index]);
-                }
-            }
-            step.result = kept.size() != model.size() ? 1 : 0;
-            model = kept;
-            inserted = kept_inserted;
+        case INT_ERASE:
+            step.result = int_model_entries_erase(model, arg) ? 1 : 0;
             break;
-        }
         case INT_AT:
             step.result = arg >= 0 && static_cast<std::size_t>(arg) < model.size()
-                              ? model[static_cast<std::size_t>(arg)]
+                              ? model[static_cast<std::size_t>(arg)].value
                               : -1;
             break;
         case INT_CLEAR:
             model.clear();
-            inserted.clear();
             break;
     }
-    step.after = model;
+    step.after = int_model_entries_values(model);
     return step;
 }
 
@@ -605,8 +579,7 @@ constexpr int INT_MODEL_STEPS = 4000;
 
 TEST_P(IntQueueModelTest, RandomOperationsMatchAScanFromTheHead) {
     const std::int32_t keys = std::get<1>(GetParam());
-    std::vector<std::int32_t> model;
-    std::vector<bool> inserted;
+    std::vector<IntModelEntry> model;
     std::size_t longest = 0;
     model_test_run(std::get<0>(GetParam()), INT_MODEL_STEPS, [&](std::mt19937& random) {
         const IntOp op = model_test_draw(random, int_model_odds, INT_CLEAR);
@@ -614,8 +587,8 @@ TEST_P(IntQueueModelTest, RandomOperationsMatchAScanFromTheHead) {
         // past the tail.
         const auto span = static_cast<std::uint32_t>(op == INT_AT ? model.size() + 2 : keys + 1);
         const std::int32_t arg = static_cast<std::int32_t>(random() % span) - 1;
-        const IntStep step = int_model_apply(model, inserted, op, arg);
-        int_run_model_step(step, inserted);
+        const IntStep step = int_model_apply(model, op, arg);
+        int_run_model_step(step, int_model_entries_inserted(model));
         longest = std::max(longest, model.size());
     });
     EXPECT_GT(longest, 4U * kSkipIndexShortList) << "the index was in use";
