@@ -196,14 +196,15 @@ std::vector<std::uintptr_t> skip_check_snapshot(const Record* record) {
         static_cast<std::uintptr_t>(record->levels),
         static_cast<std::uintptr_t>(record->level_state),
     };
-    for (const Node* node : skip_check_bottom(record)) {
+    const std::vector<const Node*> bottom = skip_check_bottom(record);
+    for (const Node* node : bottom) {
         numbers.push_back(number(node));
         numbers.push_back(number(node->next));
     }
     for (int level = 0; level < record->levels && level < kSkipIndexUpperLevels; ++level) {
         numbers.push_back(number(record->level_heads[level]));
         numbers.push_back(number(record->level_tails[level]));
-        for (const Node* node : skip_check_level(record, level, skip_check_bottom(record).size())) {
+        for (const Node* node : skip_check_level(record, level, bottom.size())) {
             numbers.push_back(number(skip_index_links(node)[level]));
         }
     }

@@ -199,10 +199,9 @@ const ChunkedCase kChunkedWordCases[] = {
     {"end_in_the_separator", {kSpaceAt21, " "}},
 };
 
-class ChunkedWordReads : public testing::TestWithParam<ChunkedCase> {};
+struct ChunkedWordReads : ChunkedReadsTest {};
 
 TEST_P(ChunkedWordReads, FollowTheRule) {
-    ChunkedStreams streams{};
     ASSERT_TRUE(chunked_streams_open(&streams, GetParam().chunks));
     std::FILE* rule = streams.whole;
     std::FILE* reader = streams.chunked;
@@ -218,12 +217,9 @@ TEST_P(ChunkedWordReads, FollowTheRule) {
         ASSERT_EQ(stored_mismatch(buffer, word), "") << "read " << read << ", word " << word;
     }
     EXPECT_EQ(chunked_rest(reader), chunked_rest(rule));
-    chunked_streams_close(&streams);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChunkedWordReads, testing::ValuesIn(kChunkedWordCases),
-                         [](const testing::TestParamInfo<ChunkedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         chunked_case_name);
 
 }  // namespace
