@@ -204,7 +204,7 @@ const std::vector<IntCase> int_cases = {
     // Values below a tail that came by insert are appended. After a push
     // nothing is known of the tail: a look at the tail 8 alone would append
     // 6 behind it.
-    {"insert_after_push_scans_from_head",
+    {"push_forgets_inserted_tail",
      {
          {INT_INSERT, 9, 1, {9}},
          {INT_INSERT, 7, 1, {9, 7}},
