@@ -16,6 +16,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_cursor.h"
 #include "int_queue/int_queue.h"
+#include "tests/support/int_model.h"
 #include "tests/support/int_queue_hook.h"
 
 namespace {
@@ -36,8 +37,7 @@ constexpr const char* kIntOpNames[INT_OP_COUNT] = {"push",    "insert", "pop",  
                                                    "item_at", "size",   "clear", "insert_run"};
 
 struct IntModel {
-    std::vector<std::int32_t> values;  // head first
-    std::vector<bool> inserted;        // of each value: it came by insert
+    std::vector<IntModelEntry> entries;  // head first (tests/support/int_model.h)
     std::size_t step;
     IntOp op;
 };
@@ -62,14 +62,14 @@ void int_model_expect_value(const IntModel* model, const char* what, std::int32_
 }
 
 std::int32_t int_model_at(const IntModel* model, std::int32_t index) {
-    const std::vector<std::int32_t>& values = model->values;
-    return index >= 0 && static_cast<std::size_t>(index) < values.size()
-               ? values[static_cast<std::size_t>(index)]
+    const std::vector<IntModelEntry>& entries = model->entries;
+    return index >= 0 && static_cast<std::size_t>(index) < entries.size()
+               ? entries[static_cast<std::size_t>(index)].value
                : -1;
 }
 
 std::int32_t int_model_size(const IntModel* model) {
-    return static_cast<std::int32_t>(model->values.size());
+    return static_cast<std::int32_t>(model->entries.size());
 }
 
 // Size, both ends, the positions just outside them, and every value that
@@ -83,14 +83,15 @@ void int_model_check_queue(const IntModel* model) {
     int_model_expect_value(model, "position -1", int_queue_item_at(-1), -1);
     int_model_expect_value(model, "position size", int_queue_item_at(size), -1);
     const IntNode* node = int_queue_first();
-    for (std::int32_t wanted : model->values) {
+    for (const IntModelEntry& wanted : model->entries) {
         int_model_expect_value(model, "value visited by the cursor", int_queue_node_value(node),
-                               wanted);
+                               wanted.value);
         node = int_queue_next(node);
     }
     fuzz_expect(node == nullptr, "operation %zu (%s): the cursor goes past the tail", model->step,
                 kIntOpNames[model->op]);
-    const std::string broken = int_queue_test_check_index(model->inserted);
+    const std::string broken = int_queue_test_check_index(
+        int_model_entries_inserted(model->entries));
     fuzz_expect(broken.empty(), "operation %zu (%s): index: %s", model->step,
                 kIntOpNames[model->op], broken.c_str());
 }
@@ -104,15 +105,9 @@ void int_model_check_all(const IntModel* model) {
 
 // Accepts the value in front of the first stored value not greater than it.
 void int_model_insert(IntModel* model, std::int32_t value) {
-    std::vector<std::int32_t>& values = model->values;
     fuzz_expect(int_queue_insert(value), "operation %zu (%s): %d refused", model->step,
                 kIntOpNames[model->op], value);
-    std::size_t position = 0;
-    while (position < values.size() && values[position] > value) {
-        ++position;
-    }
-    values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), value);
-    model->inserted.insert(model->inserted.begin() + static_cast<std::ptrdiff_t>(position), true);
+    int_model_entries_add(model->entries, value, true);
 }
 
 // Up to eight inserts of values that each belong at the tail: one below the
@@ -122,17 +117,18 @@ void int_model_insert_run(IntModel* model, InputCursor* cursor) {
     const int length = 1 + (shape & 7);
     const std::int32_t step = (shape & 8) != 0 ? 0 : 1;
     for (int index = 0; index < length; ++index) {
-        const std::vector<std::int32_t>& values = model->values;
-        if (values.empty()) {
+        const std::vector<IntModelEntry>& entries = model->entries;
+        if (entries.empty()) {
             int_model_insert(model, static_cast<std::int32_t>(cursor_take(cursor) % 20));
         } else {
-            int_model_insert(model, values.back() > 0 ? values.back() - step : 0);
+            const std::int32_t tail = entries.back().value;
+            int_model_insert(model, tail > 0 ? tail - step : 0);
         }
     }
 }
 
 void int_model_step(IntModel* model, InputCursor* cursor) {
-    std::vector<std::int32_t>& values = model->values;
+    std::vector<IntModelEntry>& entries = model->entries;
     switch (model->op) {
         case INT_OP_PUSH:
         case INT_OP_INSERT: {
@@ -141,46 +137,24 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
             const bool accepted = insert ? int_queue_insert(value) : int_queue_push(value);
             fuzz_expect(accepted == (value >= 0), "operation %zu (%s): result %d for %d",
                         model->step, kIntOpNames[model->op], accepted ? 1 : 0, value);
-            if (!accepted) {
-                break;
+            if (accepted) {
+                int_model_entries_add(entries, value, insert);
             }
-            // Insert goes in front of the first value not greater than it.
-            std::size_t position = values.size();
-            if (insert) {
-                position = 0;
-                while (position < values.size() && values[position] > value) {
-                    ++position;
-                }
-            }
-            values.insert(values.begin() + static_cast<std::ptrdiff_t>(position), value);
-            model->inserted.insert(model->inserted.begin() + static_cast<std::ptrdiff_t>(position),
-                                   insert);
             break;
         }
         case INT_OP_POP: {
             const std::int32_t wanted = int_model_at(model, 0);
             int_model_expect_value(model, "popped value", int_queue_pop(), wanted);
-            if (!values.empty()) {
-                values.erase(values.begin());
-                model->inserted.erase(model->inserted.begin());
+            if (!entries.empty()) {
+                entries.erase(entries.begin());
             }
             break;
         }
         case INT_OP_ERASE: {
             const std::int32_t value = int_cursor_value(cursor);
-            std::vector<std::int32_t> kept;
-            std::vector<bool> kept_inserted;
-            for (std::size_t index = 0; index < values.size(); ++index) {
-                if (values[index] != value) {
-                    kept.push_back(values[index]);
-                    kept_inserted.push_back(model->inserted[index]);
-                }
-            }
-            const bool removed = kept.size() != values.size();
+            const bool removed = int_model_entries_erase(entries, value);
             fuzz_expect(int_queue_erase(value) == removed, "operation %zu (erase): result for %d",
                         model->step, value);
-            values.swap(kept);
-            model->inserted.swap(kept_inserted);
             break;
         }
         case INT_OP_ITEM_AT: {
@@ -194,8 +168,7 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
             break;
         case INT_OP_CLEAR:
             int_queue_clear();
-            values.clear();
-            model->inserted.clear();
+            entries.clear();
             break;
         case INT_OP_INSERT_RUN:
             int_model_insert_run(model, cursor);
@@ -209,7 +182,7 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    IntModel model{{}, {}, 0, INT_OP_SIZE};
+    IntModel model{{}, 0, INT_OP_SIZE};
     // The previous input cleared the queue; it starts empty.
     int_model_check_queue(&model);
 
@@ -223,8 +196,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     model.op = INT_OP_CLEAR;
     int_queue_clear();
-    model.values.clear();
-    model.inserted.clear();
+    model.entries.clear();
     int_model_check_queue(&model);
     return 0;
 }

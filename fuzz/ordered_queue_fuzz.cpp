@@ -145,11 +145,8 @@ void model_check_structure(const Model* model) {
                  queue->compare_data == (with_data ? recording_compare_with_data : nullptr) &&
                      queue->data == (with_data ? &model->data : nullptr),
                  "installed CompareDataFn differs");
-    const RecordingOrder order = model->compare;
-    const std::string broken = skip_check_index(
-        queue, model->inserted, [order](const QueueNode* ahead, const QueueNode* behind) {
-            return recording_rank(order, ahead->item, behind->item) >= 0;
-        });
+    const std::string broken = skip_check_index(queue, model->inserted,
+                                                recording_index_order(model->compare));
     fuzz_expect(broken.empty(), "operation %zu (%s): index: %s", model->step, kOpNames[model->op],
                 broken.c_str());
     model_expect(model, queue->release == (model->has_release ? recording_release : nullptr),
@@ -165,27 +162,12 @@ void model_push(Model* model, InputCursor* cursor) {
     model->tail_appended = false;
 }
 
-// What an insert promises of its calls: only (queued item, new item), no
-// queued item twice; and one alone, with the tail, when the item belongs
-// behind a tail that an insert appended.
+// What an insert promises of its calls (recording_check_insert_calls).
 void model_expect_insert_calls(Model* model, const ModelCell* cell, bool tail_append) {
-    const std::vector<RecordedCompare>& calls = recording_log.compares;
-    const char mark = model->with_data ? 'd' : recording_compare_marks[model->compare];
-    std::vector<const void*> asked;
-    for (const RecordedCompare& call : calls) {
-        model_expect(model, call.second == cell && call.by == mark,
-                     "a call is not (queued item, new item) of the installed comparison");
-        model_expect(
-            model,
-            std::find(model->items.begin(), model->items.end(), call.first) != model->items.end(),
-            "a call asks no queued item");
-        model_expect(model, std::find(asked.begin(), asked.end(), call.first) == asked.end(),
-                     "a queued item is asked twice");
-        asked.push_back(call.first);
-    }
-    model_expect(model,
-                 !tail_append || (calls.size() == 1 && calls[0].first == model->items.back()),
-                 "an item behind a tail that an insert appended takes more than the tail");
+    const std::string broken = recording_check_insert_calls(
+        model->items, cell, recording_mark(model->compare, model->with_data), tail_append);
+    fuzz_expect(broken.empty(), "operation %zu (%s): %s", model->step, kOpNames[model->op],
+                broken.c_str());
     recording_log_reset();
 }
 
@@ -269,7 +251,7 @@ void model_erase(Model* model, InputCursor* cursor) {
     std::vector<const void*> releases;
     std::vector<ModelCell*> kept;
     std::vector<bool> kept_inserted;
-    const char mark = model->with_data ? 'd' : recording_compare_marks[model->compare];
+    const char mark = recording_mark(model->compare, model->with_data);
     for (std::size_t index = 0; index < model->items.size(); ++index) {
         ModelCell* item = model->items[index];
         compares.push_back({item, &probe, mark});

@@ -1,8 +1,7 @@
 // Deliberately independent of drivers/ and tests/: a second statement of the rules it checks,
 // the exit statuses included. It shares only fuzz/'s check and in-memory stream.
-// Of the models of the programs' output (tests/e2e/long_cases.py, bench/script_gen.cpp and
-// tests/reliability/scale.sh are the others) this is the one that takes any bytes at all and
-// runs in-process at the fuzzers' speed; the others write only scripts they made themselves.
+// One of the four models of the programs' output; tests/e2e/long_cases.py says what each is
+// kept for.
 #include "fuzz/script_model.h"
 
 #include <cstdio>

@@ -5,8 +5,8 @@
 # package's target raises the level to C++17 and the facade compiles. A
 # compiler run at -std=c++14 on the installed headers stops with the
 # header's message as its first error. Each case runs with the build's C++
-# compiler and with clang++, whose default level is below C++17, where one
-# is installed.
+# compiler and with clang++ where one is installed (clang 14's default
+# level is C++14; clang 16 and later default to C++17).
 #   check_language_level.sh PREFIX CMAKE GENERATOR CXX [CLANGXX]
 set -euo pipefail
 prefix=$1 cmake=$2 generator=$3

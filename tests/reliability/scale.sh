@@ -16,10 +16,9 @@
 # No timing is checked: the run must end with status 0, nothing on standard
 # error, and exactly the lines those commands write.
 # The scripts are shaped so that every expected line follows from its
-# position, and awk checks a million lines as they stream past: no model of
-# the queue is needed, where the ones that write whole transcripts
-# (tests/e2e/long_cases.py, fuzz/script_model.cpp) would hold a million
-# items and files of tens of megabytes.
+# position, and awk checks a million lines as they stream past. This is one
+# of the four models of the programs' output; tests/e2e/long_cases.py says
+# what each is kept for.
 set -euo pipefail
 
 readonly ITEMS=1000000

@@ -2,10 +2,12 @@
 // read, so that a reader meets the end of the buffered data exactly where
 // the test wants it. glibc reads every chunk into the start of the stream's
 // buffer, so the bytes of an earlier, longer chunk stay behind past the end
-// of a shorter one: stale bytes that no reader may take for data.
+// of a shorter one: stale bytes that no reader may take for data. The
+// fixture at the end runs a table of such rows under GoogleTest.
 #ifndef TESTS_SUPPORT_CHUNKED_STREAM_H
 #define TESTS_SUPPORT_CHUNKED_STREAM_H
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
 #include <algorithm>
@@ -73,6 +75,11 @@ inline void PrintTo(const ChunkedCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// The test name of a row: its name.
+inline std::string chunked_case_name(const ::testing::TestParamInfo<ChunkedCase>& info) {
+    return info.param.name;
+}
+
 // The chunks of a row read in one piece (`whole`, by fmemopen) and chunk by
 // chunk (`chunked`), for a reference and the reader under test.
 struct ChunkedStreams {
@@ -99,6 +106,18 @@ inline void chunked_streams_close(ChunkedStreams* streams) {
             (void)std::fclose(stream);
         }
     }
+    streams->whole = nullptr;
+    streams->chunked = nullptr;
 }
+
+// A table of rows, each test with the streams of its row to open; they
+// are closed when the test ends, also when an ASSERT ended it early.
+struct ChunkedReadsTest : ::testing::TestWithParam<ChunkedCase> {
+    ChunkedStreams streams{};
+
+    void TearDown() override {
+        chunked_streams_close(&streams);
+    }
+};
 
 #endif

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "int_queue/int_queue.h"
+
 // Overwrites the kept count and leaves the nodes alone, so that a test can
 // reach INT32_MAX without allocating 2^31 nodes. The caller puts the true
 // count back before anything walks or clears the queue.
@@ -21,6 +23,11 @@ void int_queue_test_set_level_state(std::uint64_t state);
 // skip_check_index on the queue: `inserted` flags, head first, the values
 // that came by insert. Empty when the index is sound, else what broke.
 std::string int_queue_test_check_index(const std::vector<bool>& inserted);
+
+// skip_check_inserted_node on the queue: `node` came by the last insert,
+// at `height`, and the upper levels held `sizes` nodes before it.
+std::string int_queue_test_check_inserted_node(const IntNode* node, int height,
+                                               const std::vector<std::size_t>& sizes);
 
 // skip_check_level_sizes and skip_check_snapshot on the queue.
 std::vector<std::size_t> int_queue_test_level_sizes();

@@ -19,6 +19,11 @@ std::string int_queue_test_check_index(const std::vector<bool>& inserted) {
         [](const IntNode* ahead, const IntNode* behind) { return ahead->value >= behind->value; });
 }
 
+std::string int_queue_test_check_inserted_node(const IntNode* node, int height,
+                                               const std::vector<std::size_t>& sizes) {
+    return skip_check_inserted_node(&queue_state, node, height, sizes);
+}
+
 std::vector<std::size_t> int_queue_test_level_sizes() {
     return skip_check_level_sizes(&queue_state);
 }

@@ -3,7 +3,8 @@
 // one log, so that a test can check the order, the arguments and the number
 // of calls as well as the results. A CompareFn and a ReleaseFn take no
 // context, hence the one process-wide log, which each test or input starts
-// by resetting.
+// by resetting. The checks here return a string that describes the first
+// fault, empty when there is none, as those of skip_check.h do.
 //
 // The items are std::malloc'ed and begin with their std::int32_t value (an
 // int, or a record whose first member is the value); the ReleaseFns free
@@ -12,8 +13,11 @@
 #ifndef TESTS_SUPPORT_RECORDING_CALLBACKS_H
 #define TESTS_SUPPORT_RECORDING_CALLBACKS_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "queue/ordered_queue.h"
@@ -119,6 +123,57 @@ inline constexpr CompareFn recording_compare_fns[RECORDING_ORDER_COUNT] = {
 inline std::int32_t recording_compare_with_data(const void* first, const void* second, void* data) {
     recording_log.compares.push_back({first, second, 'd'});
     return recording_rank(*static_cast<const RecordingOrder*>(data), first, second);
+}
+
+// The mark that the installed comparison leaves: recording_compare_with_data
+// ('d') when `with_data`, else the CompareFn of the order.
+inline char recording_mark(RecordingOrder order, bool with_data) {
+    return with_data ? 'd' : recording_compare_marks[order];
+}
+
+// The "ahead or equal" of an order, for skip_check_index: whether the
+// node `ahead` may stand in front of `behind` on an upper level.
+inline auto recording_index_order(RecordingOrder order) {
+    return [order](const QueueNode* ahead, const QueueNode* behind) {
+        return recording_rank(order, ahead->item, behind->item) >= 0;
+    };
+}
+
+// What queue_insert promises of the CompareFn calls in the log, for the
+// insert of `item` into a queue that held `queued` (head first) under the
+// comparison that leaves `mark`: each call is (a queued item, the new item)
+// by that comparison, no queued item is asked twice, none is asked when
+// the queue was empty; and when the item belongs behind a tail that an
+// insert appended (`tail_append`), there is one call alone, with that tail.
+// Empty when the promise is kept, else the first call that breaks it.
+template <typename Pointer>
+std::string recording_check_insert_calls(const std::vector<Pointer>& queued, const void* item,
+                                         char mark, bool tail_append) {
+    const std::vector<RecordedCompare>& calls = recording_log.compares;
+    std::vector<const void*> asked;
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+        const RecordedCompare& call = calls[index];
+        const std::string where = "compare call " + std::to_string(index) + ": ";
+        if (call.second != item) {
+            return where + "second is not the new item";
+        }
+        if (call.by != mark) {
+            return where + "made by '" + std::string(1, call.by) + "', not by the installed '" +
+                   std::string(1, mark) + "'";
+        }
+        if (std::find(queued.begin(), queued.end(), call.first) == queued.end()) {
+            return where + "first is not a queued item";
+        }
+        if (std::find(asked.begin(), asked.end(), call.first) != asked.end()) {
+            return where + "that queued item was asked before";
+        }
+        asked.push_back(call.first);
+    }
+    if (tail_append && (calls.size() != 1 || queued.empty() || calls[0].first != queued.back())) {
+        return std::to_string(calls.size()) +
+               " compare calls, where one with the tail was promised";
+    }
+    return "";
 }
 
 // Two ReleaseFns, marked 'a' and 'b', so that a replaced one can be told

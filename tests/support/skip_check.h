@@ -6,6 +6,7 @@
 #ifndef TESTS_SUPPORT_SKIP_CHECK_H
 #define TESTS_SUPPORT_SKIP_CHECK_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -76,6 +77,41 @@ std::vector<std::size_t> skip_check_level_sizes(const Record* record) {
         sizes.push_back(skip_check_level(record, level, limit).size());
     }
     return sizes;
+}
+
+// After the insert of `node`, of `height`, into an index whose upper levels
+// held `sizes` nodes before (skip_check_level_sizes): the node is on
+// exactly the upper levels below its height, and each of those holds one
+// node more, the others as many as before.
+template <typename Record>
+std::string skip_check_inserted_node(const Record* record, const SkipIndexNode<Record>* node,
+                                     int height, std::vector<std::size_t> sizes) {
+    const auto below = static_cast<std::size_t>(height < 1 ? 0 : height - 1);
+    sizes.resize(std::max(sizes.size(), below), 0);
+    for (std::size_t level = 0; level < below; ++level) {
+        sizes[level] += 1;
+    }
+    auto text = [](const std::vector<std::size_t>& numbers) {
+        std::string out = "{";
+        for (std::size_t number : numbers) {
+            out += " " + std::to_string(number);
+        }
+        return out + " }";
+    };
+    const std::vector<std::size_t> now = skip_check_level_sizes(record);
+    if (now != sizes) {
+        return "the upper levels hold " + text(now) + " nodes, not " + text(sizes);
+    }
+    const auto limit = static_cast<std::size_t>(record->count < 0 ? 0 : record->count) + 1;
+    for (int level = 0; level < record->levels && level < kSkipIndexUpperLevels; ++level) {
+        const auto nodes = skip_check_level(record, level, limit);
+        const bool on = std::find(nodes.begin(), nodes.end(), node) != nodes.end();
+        if (on != (static_cast<std::size_t>(level) < below)) {
+            return "upper level " + std::to_string(level) + (on ? " holds" : " lacks") +
+                   " the node of height " + std::to_string(height);
+        }
+    }
+    return "";
 }
 
 // The rules of the index, given which positions of the list hold nodes
@@ -160,14 +196,15 @@ std::vector<std::uintptr_t> skip_check_snapshot(const Record* record) {
         static_cast<std::uintptr_t>(record->levels),
         static_cast<std::uintptr_t>(record->level_state),
     };
-    for (const Node* node : skip_check_bottom(record)) {
+    const std::vector<const Node*> bottom = skip_check_bottom(record);
+    for (const Node* node : bottom) {
         numbers.push_back(number(node));
         numbers.push_back(number(node->next));
     }
     for (int level = 0; level < record->levels && level < kSkipIndexUpperLevels; ++level) {
         numbers.push_back(number(record->level_heads[level]));
         numbers.push_back(number(record->level_tails[level]));
-        for (const Node* node : skip_check_level(record, level, skip_check_bottom(record).size())) {
+        for (const Node* node : skip_check_level(record, level, bottom.size())) {
             numbers.push_back(number(skip_index_links(node)[level]));
         }
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/fail_alloc.h"
+#include "tests/support/int_model.h"
 #include "tests/support/int_queue_hook.h"
 #include "tests/support/model_test.h"
 #include "tests/support/queue_check.h"
@@ -75,6 +76,12 @@ struct IntStep {
     std::vector<std::int32_t> after;  // contents head to tail after the step
 };
 
+// The bytes of a node of the height: the value, padded to a pointer, the
+// link, and one link a level above the list. A pushed node has height 1.
+std::size_t int_node_bytes(int height) {
+    return (2 + static_cast<std::size_t>(height - 1)) * sizeof(void*);
+}
+
 // A push or insert allocates exactly one node when its value is not
 // negative (even when that allocation fails); nothing else allocates.
 bool int_step_lacks_memory(const IntStep& step) {
@@ -116,12 +123,17 @@ void int_run_step(const IntStep& step) {
     const std::int32_t result = int_step_run(step);
     const long allocations = fail_alloc_count();
     const long failures = fail_alloc_failures();
+    const std::size_t last_size = fail_alloc_last_size();
     fail_alloc_reset();
 
     const bool allocates = adds && step.arg >= 0;
     EXPECT_EQ(result, step.result);
     EXPECT_EQ(allocations, allocates ? 1 : 0) << "allocations";
     EXPECT_EQ(failures, (allocates && no_memory) ? 1 : 0) << "failed allocations";
+    const bool push = step.op == INT_PUSH || step.op == INT_PUSH_NO_MEMORY;
+    if (push && allocates) {
+        EXPECT_EQ(last_size, int_node_bytes(1)) << "bytes of the pushed node";
+    }
     EXPECT_TRUE(int_queue_check_contents(step.after));
 }
 
@@ -192,7 +204,7 @@ const std::vector<IntCase> int_cases = {
     // Values below a tail that came by insert are appended. After a push
     // nothing is known of the tail: a look at the tail 8 alone would append
     // 6 behind it.
-    {"insert_after_push_scans_from_head",
+    {"push_forgets_inserted_tail",
      {
          {INT_INSERT, 9, 1, {9}},
          {INT_INSERT, 7, 1, {9, 7}},
@@ -437,10 +449,21 @@ TEST_F(IntQueueTest, PushAndInsertRefuseAtCountLimit) {
 
 // ---- The index -------------------------------------------------------------
 
+// The nodes that the cursor visits, head first.
+std::vector<const IntNode*> int_nodes() {
+    std::vector<const IntNode*> nodes;
+    const auto limit = static_cast<std::size_t>(int_queue_size()) + 1;
+    for (const IntNode* node = int_queue_first(); node != nullptr && nodes.size() < limit;
+         node = int_queue_next(node)) {
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
 // A refused insert, at every height a node can have, leaves every level
 // and the generator as they were; accepted, the node of that height (one
-// allocation of its size) joins the upper levels below its height, and the
-// index stays sound.
+// allocation of its size) is on exactly the upper levels below its height,
+// each of which holds one node more, and the index stays sound.
 TEST_F(IntQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     std::mt19937 random(11);
     for (int index = 0; index < 200; ++index) {
@@ -448,12 +471,12 @@ TEST_F(IntQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     }
     for (int height = 1; height <= kSkipIndexHeights; ++height) {
         SCOPED_TRACE("height " + std::to_string(height));
-        // The value, padded to a pointer, the link, and the upper links.
-        const std::size_t size = (2 + static_cast<std::size_t>(height - 1)) * sizeof(void*);
+        const std::size_t size = int_node_bytes(height);
         const std::int32_t value = height * 50;
         int_queue_test_set_level_state(skip_check_state_for_height(height));
         const std::vector<std::uintptr_t> before = int_queue_test_snapshot();
-        std::vector<std::size_t> sizes = int_queue_test_level_sizes();
+        const std::vector<std::size_t> sizes = int_queue_test_level_sizes();
+        const std::vector<const IntNode*> nodes = int_nodes();
         for (const bool onwards : {false, true}) {
             if (onwards) {
                 fail_alloc_from(1);
@@ -469,11 +492,12 @@ TEST_F(IntQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
         ASSERT_TRUE(int_queue_insert(value));
         EXPECT_EQ(fail_alloc_count(), 1);
         EXPECT_EQ(fail_alloc_last_size(), size);
-        sizes.resize(std::max(sizes.size(), static_cast<std::size_t>(height - 1)), 0);
-        for (int level = 0; level < height - 1; ++level) {
-            sizes[static_cast<std::size_t>(level)] += 1;
-        }
-        EXPECT_EQ(int_queue_test_level_sizes(), sizes);
+        const std::vector<const IntNode*> after = int_nodes();
+        const auto added = std::find_if(after.begin(), after.end(), [&](const IntNode* node) {
+            return std::find(nodes.begin(), nodes.end(), node) == nodes.end();
+        });
+        ASSERT_NE(added, after.end()) << "no new node in the list";
+        EXPECT_EQ(int_queue_test_check_inserted_node(*added, height, sizes), "");
         const std::vector<std::int32_t> values = int_queue_check_traversal(
             static_cast<std::size_t>(int_queue_size()) + 1);
         EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
@@ -483,29 +507,15 @@ TEST_F(IntQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
 
 // ---- Random operations against a reference model --------------------------
 
-// The reference: the values head first, each with whether it came by
-// insert, changed by the rules of each operation; an insert places its
-// value by a plain scan from the head. It yields the expected step.
-IntStep int_model_apply(std::vector<std::int32_t>& model, std::vector<bool>& inserted, IntOp op,
-                        std::int32_t arg) {
+// The reference (int_model.h), changed by the rules of each operation. It
+// yields the expected step.
+IntStep int_model_apply(std::vector<IntModelEntry>& model, IntOp op, std::int32_t arg) {
     IntStep step{op, arg, 0, {}};
     switch (op) {
         case INT_PUSH:
-            if (arg >= 0) {
-                model.push_back(arg);
-                inserted.push_back(false);
-                step.result = 1;
-            }
-            break;
         case INT_INSERT:
             if (arg >= 0) {
-                // In front of the first stored value that is not greater.
-                std::size_t position = 0;
-                while (position < model.size() && model[position] > arg) {
-                    ++position;
-                }
-                model.insert(model.begin() + static_cast<std::ptrdiff_t>(position), arg);
-                inserted.insert(inserted.begin() + static_cast<std::ptrdiff_t>(position), true);
+                int_model_entries_add(model, arg, op == INT_INSERT);
                 step.result = 1;
             }
             break;
@@ -516,55 +526,37 @@ IntStep int_model_apply(std::vector<std::int32_t>& model, std::vector<bool>& ins
             if (model.empty()) {
                 step.result = -1;
             } else {
-                step.result = model.front();
+                step.result = model.front().value;
                 model.erase(model.begin());
-                inserted.erase(inserted.begin());
             }
             break;
-        case INT_ERASE: {
-            std::vector<std::int32_t> kept;
-            std::vector<bool> kept_inserted;
-            for (std::size_t index = 0; index < model.size(); ++index) {
-                if (model[index] != arg) {
-                    kept.push_back(model[index]);
-                    kept_inserted.push_back(inserted[index]);
-                }
-            }
-            step.result = kept.size() != model.size() ? 1 : 0;
-            model = kept;
-            inserted = kept_inserted;
+        case INT_ERASE:
+            step.result = int_model_entries_erase(model, arg) ? 1 : 0;
             break;
-        }
         case INT_AT:
             step.result = arg >= 0 && static_cast<std::size_t>(arg) < model.size()
-                              ? model[static_cast<std::size_t>(arg)]
+                              ? model[static_cast<std::size_t>(arg)].value
                               : -1;
             break;
         case INT_CLEAR:
             model.clear();
-            inserted.clear();
             break;
     }
-    step.after = model;
+    step.after = int_model_entries_values(model);
     return step;
 }
 
-// Runs a step of the model test: the result, the allocations and the
-// values visited by the cursor, and the index, after every step; item_at
-// is checked where the step asks for it, so that a long queue costs one
-// pass a step.
+// Runs a step of the model test with the checks of int_run_step, and after
+// every step the index too; a refused value must leave the index and the
+// list as they were.
 void int_run_model_step(const IntStep& step, const std::vector<bool>& inserted) {
     const bool no_memory = int_step_lacks_memory(step);
     const std::vector<std::uintptr_t> before = no_memory ? int_queue_test_snapshot()
                                                          : std::vector<std::uintptr_t>{};
-    const std::int32_t result = int_step_run(step);
-    fail_alloc_reset();
-    EXPECT_EQ(result, step.result);
+    int_run_step(step);
     if (no_memory) {
         EXPECT_EQ(int_queue_test_snapshot(), before) << "a refused value changes nothing";
     }
-    EXPECT_EQ(int_queue_size(), static_cast<std::int32_t>(step.after.size()));
-    EXPECT_EQ(int_queue_check_traversal(step.after.size() + 1), step.after);
     EXPECT_EQ(int_queue_test_check_index(inserted), "");
 }
 
@@ -587,8 +579,7 @@ constexpr int INT_MODEL_STEPS = 4000;
 
 TEST_P(IntQueueModelTest, RandomOperationsMatchAScanFromTheHead) {
     const std::int32_t keys = std::get<1>(GetParam());
-    std::vector<std::int32_t> model;
-    std::vector<bool> inserted;
+    std::vector<IntModelEntry> model;
     std::size_t longest = 0;
     model_test_run(std::get<0>(GetParam()), INT_MODEL_STEPS, [&](std::mt19937& random) {
         const IntOp op = model_test_draw(random, int_model_odds, INT_CLEAR);
@@ -596,8 +587,8 @@ TEST_P(IntQueueModelTest, RandomOperationsMatchAScanFromTheHead) {
         // past the tail.
         const auto span = static_cast<std::uint32_t>(op == INT_AT ? model.size() + 2 : keys + 1);
         const std::int32_t arg = static_cast<std::int32_t>(random() % span) - 1;
-        const IntStep step = int_model_apply(model, inserted, op, arg);
-        int_run_model_step(step, inserted);
+        const IntStep step = int_model_apply(model, op, arg);
+        int_run_model_step(step, int_model_entries_inserted(model));
         longest = std::max(longest, model.size());
     });
     EXPECT_GT(longest, 4U * kSkipIndexShortList) << "the index was in use";

@@ -484,10 +484,9 @@ const ChunkedCase kChunkedIntCases[] = {
     {"digits_at_the_end", {kNonDigitAt20, " 1234567890123456"}},
 };
 
-class ChunkedIntReads : public testing::TestWithParam<ChunkedCase> {};
+struct ChunkedIntReads : ChunkedReadsTest {};
 
 TEST_P(ChunkedIntReads, MatchTheLibrary) {
-    ChunkedStreams streams{};
     ASSERT_TRUE(chunked_streams_open(&streams, GetParam().chunks));
     std::FILE* library = streams.whole;
     std::FILE* reader = streams.chunked;
@@ -505,12 +504,9 @@ TEST_P(ChunkedIntReads, MatchTheLibrary) {
     }
     EXPECT_EQ(chunked_rest(reader), chunked_rest(library));
     EXPECT_GT(numbers, 1);  // every row reads past its first chunk
-    chunked_streams_close(&streams);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChunkedIntReads, testing::ValuesIn(kChunkedIntCases),
-                         [](const testing::TestParamInfo<ChunkedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         chunked_case_name);
 
 }  // namespace

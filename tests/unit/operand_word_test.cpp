@@ -172,8 +172,8 @@ TEST(OperandReadWord, FollowsTheRuleReadAfterRead) {
 // and the stale bytes that an earlier, longer chunk leaves past the end of
 // a shorter one. The words of each row are compared with the rule read on
 // the same bytes in one piece.
-// 63 bytes: two words read whole, whose byte 21 (a separator) is white
-// space, and the same with a word byte there.
+// 63 bytes, then 62: two words read whole, whose byte 21 is white space (a
+// separator) in the first and a word byte in the second.
 const std::string kSpaceAt21 = " " + std::string(19, 'a') + "  " + std::string(40, 'b') + "\n";
 const std::string kWordByteAt21 = " " + std::string(21, 'a') + " " + std::string(38, 'b') + "\n";
 // 21 bytes: a word read in place, then a separator and the first 15 bytes
@@ -199,10 +199,9 @@ const ChunkedCase kChunkedWordCases[] = {
     {"end_in_the_separator", {kSpaceAt21, " "}},
 };
 
-class ChunkedWordReads : public testing::TestWithParam<ChunkedCase> {};
+struct ChunkedWordReads : ChunkedReadsTest {};
 
 TEST_P(ChunkedWordReads, FollowTheRule) {
-    ChunkedStreams streams{};
     ASSERT_TRUE(chunked_streams_open(&streams, GetParam().chunks));
     std::FILE* rule = streams.whole;
     std::FILE* reader = streams.chunked;
@@ -218,12 +217,9 @@ TEST_P(ChunkedWordReads, FollowTheRule) {
         ASSERT_EQ(stored_mismatch(buffer, word), "") << "read " << read << ", word " << word;
     }
     EXPECT_EQ(chunked_rest(reader), chunked_rest(rule));
-    chunked_streams_close(&streams);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChunkedWordReads, testing::ValuesIn(kChunkedWordCases),
-                         [](const testing::TestParamInfo<ChunkedCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         chunked_case_name);
 
 }  // namespace

@@ -132,35 +132,15 @@ std::vector<void*> traversal_items(const Queue* queue, std::size_t limit) {
     return ::testing::AssertionSuccess();
 }
 
-// What an insert promises of its CompareFn calls: each is (a queued item,
-// the new item), no queued item is asked twice and none when the queue was
-// empty; and when the item belongs behind a tail that an insert appended
-// (`tail_append`), the one call is with that tail.
-::testing::AssertionResult insert_calls_kept_promise(const std::vector<void*>& before,
-                                                     const void* item, bool tail_append) {
-    const std::vector<RecordedCompare>& calls = recording_log.compares;
-    if (tail_append && (calls.size() != 1 || calls[0].first != before.back())) {
-        return ::testing::AssertionFailure()
-               << calls.size() << " compare calls, where one with the tail was promised";
+// The mark that the recording CompareFn `compare` leaves in the log; 0,
+// which no call leaves, for any other.
+char compare_mark(CompareFn compare) {
+    for (int order = 0; order < RECORDING_ORDER_COUNT; ++order) {
+        if (recording_compare_fns[order] == compare) {
+            return recording_compare_marks[order];
+        }
     }
-    std::vector<const void*> asked;
-    for (std::size_t index = 0; index < calls.size(); ++index) {
-        const RecordedCompare& call = calls[index];
-        if (call.second != item) {
-            return ::testing::AssertionFailure()
-                   << "compare call " << index << ": second is not the new item";
-        }
-        if (std::find(before.begin(), before.end(), call.first) == before.end()) {
-            return ::testing::AssertionFailure()
-                   << "compare call " << index << ": first is not a queued item";
-        }
-        if (std::find(asked.begin(), asked.end(), call.first) != asked.end()) {
-            return ::testing::AssertionFailure()
-                   << "compare call " << index << ": that queued item was asked before";
-        }
-        asked.push_back(call.first);
-    }
-    return ::testing::AssertionSuccess();
+    return 0;
 }
 
 // Every released item was one of the queued ones, each released once, in
@@ -182,6 +162,12 @@ std::vector<void*> traversal_items(const Queue* queue, std::size_t limit) {
 }
 
 // ---- Steps ----------------------------------------------------------------
+
+// The bytes of a node of the height: its QueueNode, then one link a level
+// above the list. A pushed node has height 1: the QueueNode alone.
+std::size_t queue_node_bytes(int height) {
+    return sizeof(QueueNode) + static_cast<std::size_t>(height - 1) * sizeof(QueueNode*);
+}
 
 enum QueueOp {
     OP_PUSH,
@@ -254,6 +240,7 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
     }
     const long allocations = fail_alloc_count();
     const long failures = fail_alloc_failures();
+    const std::size_t last_size = fail_alloc_last_size();
     fail_alloc_reset();
     if (item != nullptr && result == 0) {
         std::free(item);
@@ -263,8 +250,13 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
     EXPECT_EQ(result, step.result);
     EXPECT_EQ(allocations, (no_memory || (adds && result == 1)) ? 1 : 0) << "allocations";
     EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
+    if ((step.op == OP_PUSH && result == 1) || step.op == OP_PUSH_NO_MEMORY) {
+        EXPECT_EQ(last_size, queue_node_bytes(1)) << "bytes of the pushed node";
+    }
     if (step.op == OP_INSERT && result == 1 && !before.empty()) {
-        EXPECT_TRUE(insert_calls_kept_promise(before, item, step.tail_append));
+        EXPECT_EQ(
+            recording_check_insert_calls(before, item, compare_mark(compare), step.tail_append),
+            "");
     } else if (step.op == OP_ERASE && compare != nullptr) {
         EXPECT_TRUE(compares_each_once_in_order(before, &probe));
     } else {
@@ -714,7 +706,9 @@ TEST_F(OrderedQueueTest, EqualItemsPopNewestFirst) {
     recording_log_reset();
     std::int32_t* third = item_new(5);
     ASSERT_TRUE(queue_insert(queue, third));
-    EXPECT_TRUE(insert_calls_kept_promise(before, third, false));
+    EXPECT_EQ(recording_check_insert_calls(before, third,
+                                           recording_compare_marks[RECORDING_GREATER_FIRST], false),
+              "");
     EXPECT_TRUE(queue_matches(queue, {7, 5, 5, 5, 3}));
 
     void* popped = queue_pop(queue);
@@ -1045,11 +1039,8 @@ std::vector<std::vector<int>> index_values(const Queue* queue) {
     if (!std::is_sorted(values.rbegin(), values.rend())) {
         return ::testing::AssertionFailure() << "not greatest first: " << values_text(values);
     }
-    const std::string broken = skip_check_index(
-        queue, std::vector<bool>(values.size(), true),
-        [](const QueueNode* ahead, const QueueNode* behind) {
-            return recording_item_value(ahead->item) >= recording_item_value(behind->item);
-        });
+    const std::string broken = skip_check_index(queue, std::vector<bool>(values.size(), true),
+                                                recording_index_order(RECORDING_GREATER_FIRST));
     if (!broken.empty()) {
         return ::testing::AssertionFailure() << "index: " << broken;
     }
@@ -1110,16 +1101,17 @@ TEST_F(OrderedQueueTest, InsertIntoALongQueueAsksFewItems) {
 
 // A refused insert, at every height a node can have, leaves every level
 // and the generator as they were; accepted, the node of that height (one
-// allocation of its size) is on exactly the upper levels below its height.
+// allocation of its size) is on exactly the upper levels below its height,
+// each of which holds one node more, and the index stays sound.
 TEST_F(OrderedQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     queue_insert_random(queue, 200, 1000, 11);
     for (int height = 1; height <= kSkipIndexHeights; ++height) {
         SCOPED_TRACE("height " + std::to_string(height));
-        const std::size_t size = sizeof(QueueNode) +
-                                 static_cast<std::size_t>(height - 1) * sizeof(QueueNode*);
+        const std::size_t size = queue_node_bytes(height);
         std::int32_t* item = item_new(height * 50);
         queue->level_state = skip_check_state_for_height(height);
         const std::vector<std::uintptr_t> before = skip_check_snapshot(queue);
+        const std::vector<std::size_t> sizes = skip_check_level_sizes(queue);
         for (const bool onwards : {false, true}) {
             if (onwards) {
                 fail_alloc_from(1);
@@ -1135,14 +1127,12 @@ TEST_F(OrderedQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
         ASSERT_TRUE(queue_insert(queue, item));
         EXPECT_EQ(fail_alloc_count(), 1);
         EXPECT_EQ(fail_alloc_last_size(), size);
-        EXPECT_GE(queue->levels, height - 1);
-        for (int level = 0; level < queue->levels; ++level) {
-            std::vector<const QueueNode*> nodes = skip_check_level(queue, level, 1000);
-            const bool on = std::any_of(nodes.begin(), nodes.end(), [item](const QueueNode* node) {
-                return node->item == item;
-            });
-            EXPECT_EQ(on, level < height - 1) << "upper level " << level;
-        }
+        const std::vector<const QueueNode*> nodes = skip_check_bottom(queue);
+        const auto added = std::find_if(nodes.begin(), nodes.end(), [item](const QueueNode* node) {
+            return node->item == item;
+        });
+        ASSERT_NE(added, nodes.end()) << "the item is not queued";
+        EXPECT_EQ(skip_check_inserted_node(queue, *added, height, sizes), "");
         EXPECT_TRUE(queue_inserted_in_order(queue));
     }
 }
@@ -1317,7 +1307,8 @@ struct QueueModel {
     bool tail_appended = false;
     RecordingOrder order = RECORDING_GREATER_FIRST;  // the installed comparison's
     RecordingOrder data = RECORDING_GREATER_FIRST;   // what the CompareDataFn's data names
-    std::int32_t keys = 10;                          // values are drawn from 0 to keys - 1
+    bool with_data = false;  // the comparison is recording_compare_with_data on &data
+    std::int32_t keys = 10;  // values are drawn from 0 to keys - 1
 };
 
 std::vector<void*> model_items(const QueueModel& model) {
@@ -1345,11 +1336,8 @@ std::vector<void*> model_items(const QueueModel& model) {
     for (const ModelEntry& entry : model.entries) {
         inserted.push_back(entry.inserted);
     }
-    const RecordingOrder order = model.order;
-    const std::string broken = skip_check_index(
-        queue, inserted, [order](const QueueNode* ahead, const QueueNode* behind) {
-            return recording_rank(order, ahead->item, behind->item) >= 0;
-        });
+    const std::string broken = skip_check_index(queue, inserted,
+                                                recording_index_order(model.order));
     if (!broken.empty()) {
         return ::testing::AssertionFailure() << "index: " << broken;
     }
@@ -1389,15 +1377,19 @@ void model_insert(Queue* queue, QueueModel& model, std::int32_t value) {
     }
     const bool tail_append = model.tail_appended && position == entries.size();
     recording_log_reset();
+    fail_alloc_reset();
     if (!queue_insert(queue, item)) {
         ADD_FAILURE() << "insert refused";
         std::free(item);
         return;
     }
+    EXPECT_EQ(fail_alloc_count(), 1) << "allocations";
     if (before.empty()) {
         EXPECT_TRUE(recording_log.compares.empty()) << "calls into an empty queue";
     } else {
-        EXPECT_TRUE(insert_calls_kept_promise(before, item, tail_append));
+        EXPECT_EQ(recording_check_insert_calls(
+                      before, item, recording_mark(model.order, model.with_data), tail_append),
+                  "");
     }
     entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(position), {item, true});
     if (position + 1 == entries.size()) {
@@ -1450,7 +1442,8 @@ void model_pop(Queue* queue, QueueModel& model) {
 
 void model_set_compare(Queue* queue, QueueModel& model, std::mt19937& random) {
     const auto order = static_cast<RecordingOrder>(random() % RECORDING_ORDER_COUNT);
-    if ((random() & 1U) != 0) {
+    model.with_data = (random() & 1U) != 0;
+    if (model.with_data) {
         model.data = order;
         queue_set_compare_data(queue, recording_compare_with_data, &model.data);
     } else {
@@ -1464,16 +1457,23 @@ void model_set_compare(Queue* queue, QueueModel& model, std::mt19937& random) {
 }
 
 // A push or insert refused for want of memory, or of a null item, changes
-// nothing at all.
+// nothing at all; only the one for want of memory asks for its node.
 void model_refused(Queue* queue, ModelOp op, std::int32_t value, std::mt19937& random) {
     const bool insert = (random() & 1U) != 0;
-    std::int32_t* item = op == MODEL_NO_MEMORY ? item_new(value) : nullptr;
+    const bool no_memory = op == MODEL_NO_MEMORY;
+    std::int32_t* item = no_memory ? item_new(value) : nullptr;
     const std::vector<std::uintptr_t> before = skip_check_snapshot(queue);
-    if (op == MODEL_NO_MEMORY) {
+    if (no_memory) {
         fail_alloc_at(1);
+    } else {
+        fail_alloc_reset();
     }
     EXPECT_FALSE(insert ? queue_insert(queue, item) : queue_push(queue, item));
+    const long allocations = fail_alloc_count();
+    const long failures = fail_alloc_failures();
     fail_alloc_reset();
+    EXPECT_EQ(allocations, no_memory ? 1 : 0) << "allocations";
+    EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
     EXPECT_EQ(skip_check_snapshot(queue), before) << "a refused item changes nothing";
     std::free(item);
 }
@@ -1495,10 +1495,13 @@ void model_step(Queue* queue, QueueModel& model, std::mt19937& random) {
     const ModelOp op = model_test_draw(random, queue_model_odds, MODEL_CLEAR);
     const auto value = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(model.keys));
     recording_log_reset();
+    fail_alloc_reset();
     switch (op) {
         case MODEL_PUSH: {
             std::int32_t* item = item_new(value);
+            fail_alloc_reset();
             ASSERT_TRUE(queue_push(queue, item));
+            EXPECT_EQ(fail_alloc_count(), 1) << "allocations";
             entries.push_back({item, false});
             model.tail_appended = false;
             break;
@@ -1542,6 +1545,15 @@ void model_step(Queue* queue, QueueModel& model, std::mt19937& random) {
     }
     if (op != MODEL_ERASE && op != MODEL_CLEAR) {
         EXPECT_TRUE(recording_log.releases.empty());
+    }
+    if (op != MODEL_INSERT && op != MODEL_INSERT_RUN && op != MODEL_ERASE) {
+        EXPECT_TRUE(recording_log.compares.empty()) << "compare calls";
+    }
+    // Only a push or an insert asks for memory, each for its node alone.
+    const bool offers = op == MODEL_PUSH || op == MODEL_INSERT || op == MODEL_INSERT_RUN ||
+                        op == MODEL_NO_MEMORY || op == MODEL_NULL_ITEM;
+    if (!offers) {
+        EXPECT_EQ(fail_alloc_count(), 0) << "allocations";
     }
     EXPECT_TRUE(queue_matches_model(queue, model));
 }
