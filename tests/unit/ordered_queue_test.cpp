@@ -192,6 +192,25 @@ struct QueueStep {
     bool tail_append = false;   // insert: behind a tail that an insert appended, so one call
 };
 
+// What the allocator saw during one step.
+struct StepAllocations {
+    long count;
+    long failures;
+    std::size_t last_size;
+};
+
+// An add allocates one node when it is accepted or its allocation is made
+// to fail, a push one of height 1; nothing else allocates.
+void expect_step_allocations(const QueueStep& step, bool adds, int result,
+                             const StepAllocations& seen) {
+    const bool no_memory = step.op == OP_PUSH_NO_MEMORY || step.op == OP_INSERT_NO_MEMORY;
+    EXPECT_EQ(seen.count, (no_memory || (adds && result == 1)) ? 1 : 0) << "allocations";
+    EXPECT_EQ(seen.failures, no_memory ? 1 : 0) << "failed allocations";
+    if ((step.op == OP_PUSH && result == 1) || step.op == OP_PUSH_NO_MEMORY) {
+        EXPECT_EQ(seen.last_size, queue_node_bytes(1)) << "bytes of the pushed node";
+    }
+}
+
 // Runs one step and checks everything it must and must not do. A refused
 // item stays with the caller and a popped one is handed back, so both are
 // freed here: if the queue had kept or released either, the sanitizers
@@ -238,21 +257,15 @@ void queue_run_step(Queue* queue, const QueueStep& step, CompareFn compare, Rele
             queue_clear(queue);
             break;
     }
-    const long allocations = fail_alloc_count();
-    const long failures = fail_alloc_failures();
-    const std::size_t last_size = fail_alloc_last_size();
+    const StepAllocations seen = {fail_alloc_count(), fail_alloc_failures(),
+                                  fail_alloc_last_size()};
     fail_alloc_reset();
     if (item != nullptr && result == 0) {
         std::free(item);
     }
 
-    const bool no_memory = step.op == OP_PUSH_NO_MEMORY || step.op == OP_INSERT_NO_MEMORY;
     EXPECT_EQ(result, step.result);
-    EXPECT_EQ(allocations, (no_memory || (adds && result == 1)) ? 1 : 0) << "allocations";
-    EXPECT_EQ(failures, no_memory ? 1 : 0) << "failed allocations";
-    if ((step.op == OP_PUSH && result == 1) || step.op == OP_PUSH_NO_MEMORY) {
-        EXPECT_EQ(last_size, queue_node_bytes(1)) << "bytes of the pushed node";
-    }
+    expect_step_allocations(step, adds, result, seen);
     if (step.op == OP_INSERT && result == 1 && !before.empty()) {
         EXPECT_EQ(
             recording_check_insert_calls(before, item, compare_mark(compare), step.tail_append),
