@@ -5,7 +5,6 @@
 #include "drivers/item_driver.h"
 #include "drivers/pair_item.h"
 #include "drivers/programs.h"
-#include "drivers/text_item.h"
 
 PairItem* read_pair_item(std::FILE* in) {
     auto* text = static_cast<char*>(std::malloc(TEXT_BUFFER_SIZE));
