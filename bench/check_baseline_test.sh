@@ -39,7 +39,7 @@ for row in "${cases[@]}"; do
     measured=$work/measured.txt
     awk -v target="$target" -v fi="$ir_factor" -v fc="$commands_factor" '
         /^#/ { next }
-        ($1 " " $2) == target { printf "%s %s %d %d\n", $1, $2, $3 * fc + 0.5, $4 * fi + 0.5; next }
+        ($1 " " $2) == target { printf "%s %s %.0f %.0f\n", $1, $2, $3 * fc, $4 * fi; next }
         { print }
     ' "$baseline" >"$measured"
     [[ $edit == - ]] || sed -i -e "$edit" "$measured"

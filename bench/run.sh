@@ -542,7 +542,7 @@ callgrind_deep() {
         measured_deep_commands[$program]=$commands
         echo "deep.$program,$commands,total,$instructions" >>"$csv/callgrind.csv"
         awk -v p="$program" -v c="$commands" -v i="$instructions" 'BEGIN {
-            printf "%-30s %9d %14d %9.1f\n", p, c, i, i / c
+            printf "%-30s %9d %14.0f %9.1f\n", p, c, i, i / c
         }'
     done
 }
@@ -608,7 +608,7 @@ callgrind_mode() {
         # shellcheck disable=SC2086
         set -- $row
         awk -v p="$1" -v c="$2" -v i="$3" -v f="$4" 'BEGIN {
-            printf "%-30s %9d %14d %9.1f %14d %7.2f\n", p, c, i, i / c, f, i / f
+            printf "%-30s %9d %14.0f %9.1f %14.0f %7.2f\n", p, c, i, i / c, f, i / f
         }'
     done
     echo
