@@ -203,9 +203,9 @@ enum StringOutcome { STRING_ADDED, STRING_NO_MEMORY, STRING_TOO_LONG };
 struct StringCase {
     const char* name;
     bool insert;
-    long fail_new;    // the operator new to fail, 0 for none
-    long fail_node;   // the malloc to fail, 0 for none
-    bool too_long;    // a length above max_size(): std::length_error
+    long fail_new;   // the operator new to fail, 0 for none
+    long fail_node;  // the malloc to fail, 0 for none
+    bool too_long;   // a length above max_size(): std::length_error
     StringOutcome outcome;
 };
 

@@ -1,9 +1,9 @@
 #!/bin/bash
 # Runs a checker on an input that it exists to reject: passes when the
-# checker fails (an exit status other than 0, and other than 77, which
-# CTest takes for a skip) and says why in words that match REGEX, so that a
-# checker that accepts the input, or fails for another reason (a missing
-# file, a usage error), fails the test.
+# checker fails and says why in words that match REGEX, so that a checker
+# that accepts the input, or fails for another reason (a missing file, a
+# usage error), fails the test. A checker that skips (status 77) is passed
+# on as a skip, which fails a test that does not expect one.
 #   expect_reject.sh REGEX COMMAND [ARGUMENT...]
 set -uo pipefail
 (($# >= 2)) || { echo "usage: expect_reject.sh REGEX COMMAND [ARGUMENT...]" >&2; exit 2; }
@@ -12,8 +12,12 @@ shift
 output=$("$@" 2>&1)
 status=$?
 printf '%s\n' "$output"
-if ((status == 0 || status == 77)); then
-    echo "expect_reject: the checker exited $status on an input that it must reject: $*"
+if ((status == 77)); then
+    echo "expect_reject: the checker skipped (status 77): $*"
+    exit 77
+fi
+if ((status == 0)); then
+    echo "expect_reject: the checker passed an input that it must reject: $*"
     exit 1
 fi
 if ! grep -Eq -- "$regex" <<<"$output"; then
