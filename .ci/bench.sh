@@ -18,9 +18,11 @@ cmake --preset bench
 cmake --build --preset bench -j "$(nproc)"
 ctest --preset bench -j "$(nproc)"
 
-# The gate: the 100,000-command mix under callgrind; a program whose
-# instructions per command rise by more than 3 % over the baseline fails on
-# the baseline's toolchain, and is only reported on another.
+# The gate: the 100,000-command mix under callgrind, and the deep script
+# (50,000 items) for text_driver and int_driver; a program whose
+# instructions per command on either rise by more than 3 % over the
+# baseline fails on the baseline's toolchain, and is only reported on
+# another.
 echo "-- instruction counts on the callgrind mix, against the baseline"
 bench/run.sh "$build" --callgrind --check-baseline --annotate 3
 

@@ -9,8 +9,45 @@
 # setup.missing_packages, which names the missing Debian packages.
 #
 #   .ci/setups.sh [NAME...]   (the names of the table below; all by default)
+#   .ci/setups.sh --judge TEST_LOG STATUS OUTCOME PACKAGES
+#       the verdict on one test command's log and exit status alone, as a
+#       set-up judges it: fails, saying why, where the set-up would
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# judge_tests TEST_LOG STATUS OUTCOME PACKAGES: what is wrong with a test
+# command that exited STATUS and wrote TEST_LOG, for a set-up whose test
+# command "passes" or "fails" (OUTCOME) with setup.missing_packages alone,
+# naming PACKAGES; nothing when all is as the README says.
+judge_tests() {
+    local log=$1 status=$2 outcome=$3 packages=$4 failed package problem=""
+    failed=$(awk '/^The following tests FAILED:/ { list = 1; next }
+                  list && /^[ \t]+[0-9]+ - / { print $3; next } { list = 0 }' "$log")
+    if [[ $outcome == passes ]]; then
+        ((status == 0)) || problem="the test command exited $status; failed: ${failed:-none listed}"
+    elif ((status == 0)); then
+        problem="the test command passed"
+    elif [[ $failed != setup.missing_packages ]]; then
+        problem="failed tests are '${failed//$'\n'/ }', not setup.missing_packages alone"
+    else
+        for package in $packages; do
+            grep -Eq "^ +$package " "$log" ||
+                problem+="setup.missing_packages does not name $package; "
+        done
+    fi
+    printf '%s' "$problem"
+}
+
+if [[ ${1:-} == --judge ]]; then
+    (($# == 5)) || { echo "usage: .ci/setups.sh --judge TEST_LOG STATUS OUTCOME PACKAGES" >&2; exit 2; }
+    problem=$(judge_tests "$2" "$3" "$4" "$5")
+    if [[ -n $problem ]]; then
+        echo "setups: $problem"
+        exit 1
+    fi
+    echo "setups: the test command $4 as the README says"
+    exit 0
+fi
 source_dir=$PWD
 work=$source_dir/build-setups
 
@@ -57,7 +94,7 @@ path_without_python() {
 # run_setup NAME FLAGS OUTCOME PACKAGES
 run_setup() {
     local name=$1 flags=$2 outcome=$3 packages=$4
-    local tree=$work/$name start=$SECONDS status failed package
+    local tree=$work/$name start=$SECONDS status
     rm -rf "$tree"
     mkdir -p "$tree/src"
     git ls-files -z --cached --others --exclude-standard |
@@ -98,23 +135,9 @@ run_setup() {
     # naming the missing packages.
     status=0
     (cd "$tree/src" && PATH=$path bash -c "${commands[1]}") >"$tree/test.log" 2>&1 || status=$?
-    failed=$(awk '/^The following tests FAILED:/ { list = 1; next }
-                  list && /^[ \t]+[0-9]+ - / { print $3; next } { list = 0 }' "$tree/test.log")
-    local summary
+    local summary problem
     summary=$(grep -E '^[0-9]+% tests passed' "$tree/test.log" || echo "no test summary")
-    local problem=""
-    if [[ $outcome == passes ]]; then
-        ((status == 0)) || problem="the test command exited $status; failed: ${failed:-none listed}"
-    elif ((status == 0)); then
-        problem="the test command passed"
-    elif [[ $failed != setup.missing_packages ]]; then
-        problem="failed tests are '${failed//$'\n'/ }', not setup.missing_packages alone"
-    else
-        for package in $packages; do
-            grep -Eq "^ +$package " "$tree/test.log" ||
-                problem+="setup.missing_packages does not name $package; "
-        done
-    fi
+    problem=$(judge_tests "$tree/test.log" "$status" "$outcome" "$packages")
     if [[ -n $problem ]]; then
         tail -n 60 "$tree/test.log"
         echo "setups: $name: $problem (log: $tree/test.log)"

@@ -29,12 +29,17 @@ takes a build directory, best a Release one (cmake --preset bench).
     --pin CPU          run every timed program and floor on that one CPU
                        (taskset), which steadies the times on a shared machine
     --quick            tiny scripts and one run, to show that all of it works
-    --callgrind        instruction counts on the mix instead of times
-    --cg-commands N    commands of the callgrind script (100000)
+    --callgrind        instruction counts on the mix and the deep script
+                       instead of times
+    --cg-commands N    commands of the callgrind mix (100000)
+    --cg-depth N       depth of the deep script (50000): N inserts in no
+                       order, then N commands at that depth; for text_driver
+                       and int_driver
     --annotate N       with --callgrind, the N costliest functions of each
     --check-baseline   with --callgrind: compare each program's instructions
-                       per command with the baseline's; fails when one rises
-                       by more than 3 % on the baseline's toolchain, and only
+                       per command on each script with the baseline's
+                       (bench/check_baseline.sh); fails when one rises by
+                       more than 3 % on the baseline's toolchain, and only
                        reports on another
     --record-baseline  with --callgrind: write the baseline from this run
     --baseline FILE    the baseline (bench/callgrind_baseline.txt)
@@ -49,9 +54,13 @@ timed. The depth mix times N pushes followed by one command, for every
 command, per item: each of them is one pass at most, so every column stays
 flat as N grows.
 
-The baseline holds each program's instructions on the callgrind mix and the
-toolchain they were counted with: the compiler, glibc, valgrind and the
-build's settings. The gate needs the baseline's mix (commands and seed).
+The baseline holds each program's instructions on the callgrind mix and on
+the deep script, and the toolchain they were counted with: the compiler,
+glibc, valgrind and the build's settings. The gate needs the baseline's
+scripts (commands, depth and seed). The mix keeps every queue at 16 items
+or fewer; the deep script's inserts land among tens of thousands, where
+the skip index does the work, so an index that goes unused or costs more
+fails there.
 
 CSV files: timing.csv (program, mix, place, commands, bytes in and out,
 median and floor microseconds), depth.csv (program, command, depth,
@@ -90,6 +99,10 @@ declare -A size=([mix]=1000000 [stream]=1000000 [insert]=10000 [erase]=10000 [pr
 quick=0
 callgrind=0
 cg_commands=100000
+cg_depth=50000
+# The deep script's programs: the integer queue's and one of the generic
+# queue's.
+deep_programs=(text_driver int_driver)
 annotate=0
 keep=""
 csv=""
@@ -112,6 +125,7 @@ while (($#)); do
         --quick) quick=1; shift ;;
         --callgrind) callgrind=1; shift ;;
         --cg-commands) cg_commands=${2:?}; shift 2 ;;
+        --cg-depth) cg_depth=${2:?}; shift 2 ;;
         --annotate) annotate=${2:?}; shift 2 ;;
         --keep) keep=${2:?}; shift 2 ;;
         --csv) csv=${2:?}; shift 2 ;;
@@ -139,6 +153,7 @@ if ((quick)); then
     size=([mix]=2000 [stream]=2000 [insert]=200 [erase]=300 [print]=200)
     depths=(200 2000)
     cg_commands=2000
+    cg_depth=500
     ((runs_given)) || runs=1
 fi
 
@@ -475,91 +490,62 @@ toolchain_lines() {
 
 mix_line() {
     echo "mix $cg_commands commands, seed $seed"
+    echo "deep $cg_depth items, seed $seed"
+}
+
+# The run's counts in the baseline's format: what --record-baseline keeps
+# and what bench/check_baseline.sh holds to the baseline.
+measured_lines() {
+    toolchain_lines
+    mix_line
+    local program
+    for program in "${programs[@]}"; do
+        echo "program $program ${measured_commands[$program]} ${measured_ir[$program]}"
+    done
+    for program in "${!measured_deep_ir[@]}"; do
+        echo "deep-program $program ${measured_deep_commands[$program]} ${measured_deep_ir[$program]}"
+    done | sort -k 2,2
 }
 
 record_baseline_file() {
     {
-        echo "# Instructions of each program on the callgrind mix, and the toolchain that"
-        echo "# counted them; CI's bench stage fails when one program's instructions per"
-        echo "# command rise by more than 3 % on this toolchain. Written by"
+        echo "# Instructions of each program on the callgrind mix and on the deep script,"
+        echo "# and the toolchain that counted them; CI's bench stage fails when one"
+        echo "# program's instructions per command on either rise by more than 3 % on"
+        echo "# this toolchain. Written by"
         echo "#   bench/run.sh BUILD_DIR --callgrind --record-baseline"
-        echo "# on a \`cmake --preset bench\` build; \"program NAME COMMANDS INSTRUCTIONS\"."
-        toolchain_lines
-        mix_line
-        local program
-        for program in "${programs[@]}"; do
-            echo "program $program ${measured_commands[$program]} ${measured_ir[$program]}"
-        done
+        echo "# on a \`cmake --preset bench\` build; \"program NAME COMMANDS INSTRUCTIONS\""
+        echo "# for the mix, \"deep-program NAME COMMANDS INSTRUCTIONS\" for the deep script."
+        cat "$csv/callgrind_counts.txt"
     } >"$baseline.new"
     mv "$baseline.new" "$baseline"
     echo "baseline written: $baseline"
 }
 
-# Compares the run with the baseline; fails on a rise above 3 % when the
-# toolchain is the baseline's.
-check_baseline_file() {
-    [[ -f $baseline ]] || die "no baseline $baseline: write one with --record-baseline"
-    local key value name count ir
-    declare -A recorded=() base_ir=() base_commands=()
-    while read -r key value; do
-        case $key in
-            '' | '#'*) ;;
-            program)
-                read -r name count ir <<<"$value"
-                base_commands[$name]=$count
-                base_ir[$name]=$ir ;;
-            *) recorded[$key]=$value ;;
-        esac
-    done <"$baseline"
-    local mix
-    mix=$(mix_line)
-    [[ "mix ${recorded[mix]:-}" == "$mix" ]] ||
-        die "the baseline counts a mix of ${recorded[mix]:-(none)}, this run one of ${mix#mix }:" \
-            "give --cg-commands and --seed as the baseline has them"
-    local same=1
-    echo
-    echo "gate: instructions per command against $baseline"
-    while read -r key value; do
-        if [[ ${recorded[$key]:-} != "$value" ]]; then
-            ((same)) && echo "  another toolchain than the baseline's: reported, not checked"
-            same=0
-            echo "  $key: baseline ${recorded[$key]:-(none)}"
-            echo "  $key: this run $value"
-        fi
-    done < <(toolchain_lines)
-    ((same)) && echo "  the baseline's toolchain: a rise above 3 % fails"
-    printf '  %-18s %9s %9s %9s\n' program baseline 'this run' change
-    local program failed=()
-    for program in "${programs[@]}"; do
-        if [[ -z ${base_ir[$program]:-} ]]; then
-            printf '  %-18s %9s\n' "$program" '(none)'
-            failed+=("$program has no baseline")
-            continue
-        fi
-        local verdict
-        verdict=$(awk -v p="$program" -v bi="${base_ir[$program]}" -v bc="${base_commands[$program]}" \
-            -v i="${measured_ir[$program]}" -v c="${measured_commands[$program]}" 'BEGIN {
-                before = bi / bc
-                now = i / c
-                change = 100 * (now / before - 1)
-                note = change > 3 ? "  above +3 %" : change < -3 ? "  below -3 %: record the baseline again to keep the gain" : ""
-                printf "%d   %-18s %9.1f %9.1f %+8.2f %%%s\n", (change > 3), p, before, now, change, note
-            }')
-        # The first field says whether the program rose above the limit.
-        echo "${verdict#* }"
-        [[ ${verdict%% *} == 1 ]] && failed+=("$program rose by more than 3 %")
-    done
-    if ((${#failed[@]})); then
-        local findings
-        findings=$(printf '%s; ' "${failed[@]}")
-        ((same)) && die "gate failed: ${findings%; }"
-        echo "  not checked: ${findings%; }"
-    fi
-    ((same)) && echo "  gate passed"
-    return 0
-}
+declare -A measured_ir=() measured_commands=() measured_deep_ir=() measured_deep_commands=()
 
-declare -A measured_ir=() measured_commands=()
+# The deep script under callgrind, for those of deep_programs that run.
+callgrind_deep() {
+    local program selected
+    echo
+    echo "callgrind: deep script, $cg_depth inserts and $cg_depth commands at that depth"
+    printf '%-30s %9s %14s %9s\n' program commands Ir Ir/cmd
+    for program in "${deep_programs[@]}"; do
+        selected=0
+        [[ " ${programs[*]} " == *" $program "* ]] && selected=1
+        ((selected)) || continue
+        generate "$program" deep "$cg_depth"
+        check_run "$build/drivers/$program" "$work/$program.deep.in" "$work/$program.deep.out" "$lines"
+        callgrind_run "deep.$program" "$work/$program.deep.in" "$work/$program.deep.out" \
+            "$build/drivers/$program"
+        measured_deep_ir[$program]=$instructions
+        measured_deep_commands[$program]=$commands
+        echo "deep.$program,$commands,total,$instructions" >>"$csv/callgrind.csv"
+        awk -v p="$program" -v c="$commands" -v i="$instructions" 'BEGIN {
+            printf "%-30s %9d %14.0f %9.1f\n", p, c, i, i / c
+        }'
+    done
+}
 
 callgrind_mode() {
     command -v valgrind >/dev/null || die "valgrind is needed for --callgrind"
@@ -622,7 +608,7 @@ callgrind_mode() {
         # shellcheck disable=SC2086
         set -- $row
         awk -v p="$1" -v c="$2" -v i="$3" -v f="$4" 'BEGIN {
-            printf "%-30s %9d %14d %9.1f %14d %7.2f\n", p, c, i, i / c, f, i / f
+            printf "%-30s %9d %14.0f %9.1f %14.0f %7.2f\n", p, c, i, i / c, f, i / f
         }'
     done
     echo
@@ -646,8 +632,13 @@ callgrind_mode() {
         print_costliest "$program"
         [[ $program == text_driver ]] && print_costliest literal_text_driver
     done
+    callgrind_deep
+    measured_lines >"$csv/callgrind_counts.txt"
     ((record_baseline)) && record_baseline_file
-    ((check_baseline)) && check_baseline_file
+    if ((check_baseline)); then
+        echo
+        "$(dirname "$0")/check_baseline.sh" "$baseline" "$csv/callgrind_counts.txt" || exit 1
+    fi
     return 0
 }
 

@@ -19,6 +19,9 @@
 //           s 150, i 80, r 50, p 29, c 1, the queue kept at 16 items or
 //           fewer (an add at 16 becomes a pop); half of the erases name a
 //           queued item, half an item that no add writes; then one q
+//   deep    SIZE inserts in no order, then SIZE commands at about that
+//           depth, per 10,000 i 4,999, g 4,999, r 2 (half of the erases name
+//           an item inserted before, half none); then one q
 //
 // Operands: words of lower-case letters for text_driver, "key word" for
 // pair_driver, integers for the other two. About one integer in 16 is
@@ -371,6 +374,44 @@ void mix_all(ScriptGen* gen, std::int64_t commands) {
     command_plain(gen, 'q');
 }
 
+// Deep queues are where the index pays: every insert lands at a random
+// place among SIZE items, which a walk from the head would reach in SIZE/2
+// steps. Pops take the head, so the depth holds; an erase walks the whole
+// queue, so one in 5,000 commands keeps them at a fifth or so of the cost. Every
+// command writes one line, so the line count needs no model of the queue.
+bool mix_deep(ScriptGen* gen, std::int64_t depth) {
+    auto* inserted = static_cast<Operand*>(
+        std::calloc(static_cast<std::size_t>(2 * depth), sizeof(Operand)));
+    if (inserted == nullptr) {
+        return false;
+    }
+    std::int64_t count = 0;
+    while (count < depth) {
+        inserted[count] = operand_random(gen);
+        command_add(gen, 'i', &inserted[count]);
+        ++count;
+    }
+    for (std::int64_t step = 0; step < depth; ++step) {
+        const std::uint64_t draw = rng_below(&gen->rng, 10000);
+        if (draw < 4999) {
+            inserted[count] = operand_random(gen);
+            command_add(gen, 'i', &inserted[count]);
+            ++count;
+        } else if (draw < 9998) {
+            command_pop(gen);
+        } else {
+            Operand probe = operand_absent(gen);
+            if (rng_below(&gen->rng, 2) == 0) {
+                probe = inserted[rng_below(&gen->rng, static_cast<std::uint64_t>(count))];
+            }
+            command_operand(gen, 'r', &probe);
+        }
+    }
+    command_plain(gen, 'q');
+    std::free(inserted);
+    return true;
+}
+
 void mix_stream(ScriptGen* gen, std::int64_t commands) {
     for (std::int64_t count = 0; count < commands; ++count) {
         const bool add = gen->size == 0 ||
@@ -495,6 +536,7 @@ int usage() {
         "  MIX      stream (SIZE commands), insert (to SIZE items),\n"
         "           erase (SIZE items), print (SIZE items), count (SIZE items),\n"
         "           mix (SIZE commands of every kind, then q),\n"
+        "           deep (SIZE inserts, then SIZE commands at that depth, then q),\n"
         "           after-X (SIZE pushes, then X: one of a i r g p s c)\n"
         "Writes the script to standard output and \"COMMANDS LINES\" to standard error.\n",
         stderr);
@@ -546,6 +588,11 @@ int main(int argc, char** argv) {
         mix_count(&gen, count);
     } else if (std::strcmp(mix, "mix") == 0) {
         mix_all(&gen, count);
+    } else if (std::strcmp(mix, "deep") == 0) {
+        if (!mix_deep(&gen, count)) {
+            (void)std::fputs("script_gen: out of memory\n", stderr);
+            return 1;
+        }
     } else if (std::strncmp(mix, "after-", 6) == 0 && mix[6] != '\0' && mix[7] == '\0') {
         if (!mix_after(&gen, count, mix[6])) {
             return usage();

@@ -5,8 +5,10 @@
 # one release, "## X.Y.Z (YYYY-MM-DD HH:MM UTC)", newest first, becomes one
 # entry of that version and time; each of its bullets (and each paragraph
 # under the heading itself) one "*" item, led by the kind of its "###"
-# group ("Breaking: ..."), without Markdown's ** and backticks, wrapped at
-# 80 columns. A section without a version ("Unreleased") is left out. The
+# group ("Breaking: ..."), as plain text, wrapped at 80 columns: code spans
+# lose their backticks and keep what they hold as it is; elsewhere strong
+# and emphasis marks (* and _ at a word's edge, ** and __) and backslashes
+# before a character go, and a link [text](target) becomes "text (target)". A section without a version ("Unreleased") is left out. The
 # newest release must be VERSION, the one packaged; anything else fails.
 
 function fail(message) {
@@ -40,12 +42,64 @@ function rfc2822(date, parts, days, months, time) {
                    months[parts[2] + 0], parts[1] + 0, time)
 }
 
+function is_word_char(character) {
+    return character ~ /[A-Za-z0-9]/
+}
+
+# Markdown prose outside code spans as plain text.
+function plain_prose(text, out, link, inner, character, index_, previous, next_) {
+    while (match(text, /\[[^]]*\]\([^)]*\)/)) {
+        link = substr(text, RSTART, RLENGTH)
+        inner = index(link, "](")
+        text = substr(text, 1, RSTART - 1) substr(link, 2, inner - 2) " (" \
+               substr(link, inner + 2, length(link) - inner - 2) ")" substr(text, RSTART + RLENGTH)
+    }
+    out = ""
+    for (index_ = 1; index_ <= length(text); index_++) {
+        character = substr(text, index_, 1)
+        if (character == "\\" && index_ < length(text)) {
+            index_++
+            out = out substr(text, index_, 1)
+            continue
+        }
+        previous = index_ > 1 ? substr(text, index_ - 1, 1) : ""
+        next_ = substr(text, index_ + 1, 1)
+        # An asterisk with blanks on both sides ("a * b") marks nothing; an
+        # underscore inside a word (snake_case) neither.
+        if (character == "*" && !(previous ~ /^ ?$/ && next_ ~ /^ ?$/)) {
+            continue
+        }
+        if (character == "_" && !(is_word_char(previous) && is_word_char(next_))) {
+            continue
+        }
+        out = out character
+    }
+    return out
+}
+
+# A Markdown item as plain text: code spans as they are, without their
+# backticks; the prose around them through plain_prose.
+function plain_text(text, out, start) {
+    out = ""
+    while ((start = index(text, "`")) > 0) {
+        out = out plain_prose(substr(text, 1, start - 1))
+        text = substr(text, start + 1)
+        start = index(text, "`")
+        if (start == 0) {
+            return out text
+        }
+        out = out substr(text, 1, start - 1)
+        text = substr(text, start + 1)
+    }
+    return out plain_prose(text)
+}
+
 # Writes the item gathered so far, if any, as "  * " lines of 80 columns.
 function flush_item(words, count, index_, line) {
     if (item == "") {
         return
     }
-    gsub(/\*\*|`/, "", item)
+    item = plain_text(item)
     count = split(item, words, " ")
     line = "  *"
     for (index_ = 1; index_ <= count; index_++) {

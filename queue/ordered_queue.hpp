@@ -28,9 +28,16 @@
 //   when the first call does not put first ahead). Any other Rank (a lambda
 //   with captures, any lambda in C++17, an object with a key) is handed to
 //   queue(rank), kept on the heap and installed as the comparison's data.
-// - Rank, T's destructor and T's constructors must not throw: the
-//   trampolines that the C queue calls are noexcept, and so is every member,
-//   so a throw there ends the program (std::terminate).
+// - Rank and T's destructor must not throw: the trampolines that the C
+//   queue calls are noexcept, so a throw there ends the program
+//   (std::terminate).
+// - T's constructor may throw. emplace_push and emplace_insert make the
+//   item before the queue sees it, so a throw leaves the queue as it was:
+//   std::bad_alloc, a constructor that found no memory (a long
+//   std::string's buffer), gives false, as every other want of memory in
+//   the facade does, so a caller checks one result for it; any other
+//   exception reaches the caller, as from a standard container's emplace.
+//   They are noexcept exactly when making T from the arguments is.
 // - Rank and T's destructor run inside the queue's operations, which are in
 //   the middle of a change, and must not operate on the queue that calls
 //   them: a ~T that pops its own queue, for one, frees a node that the clear
@@ -41,7 +48,7 @@
 // - Move-only, swappable; a move or swap keeps each rank with its queue. The
 //   destructor destroys the queue and deletes every item through the
 //   release trampoline installed at construction.
-// - Nothing throws. Creation can fail for want of memory: valid() (and
+// - Nothing else throws. Creation can fail for want of memory: valid() (and
 //   explicit operator bool) tell, and a queue that failed to be created, or
 //   was moved from, acts as the C null queue: every operation reports
 //   failure or emptiness.
@@ -87,6 +94,17 @@ struct greater_first {
 };
 
 namespace detail {
+
+// Whether making a T from Args, as emplace does (by its constructor, or by
+// braces for an aggregate), throws nothing.
+template <typename T, typename... Args>
+constexpr bool nothrow_make() {
+    if constexpr (std::is_constructible<T, Args...>::value) {
+        return std::is_nothrow_constructible<T, Args...>::value;
+    } else {
+        return noexcept(T{std::declval<Args>()...});
+    }
+}
 
 // The result of calling a const Rank on two const T; `callable` is false
 // when no such call compiles.
@@ -308,15 +326,17 @@ class queue : private detail::rank_store<Rank> {
         return adopt(::queue_insert(raw_.get(), as_item(item)), item);
     }
     // A T made in place from args, then pushed or inserted. False when the
-    // queue refuses it or there is no memory for it (new(std::nothrow)); the
-    // item is then deleted at once, so nothing leaks. A T that has no such
+    // queue refuses it or there is no memory for it (new(std::nothrow), the
+    // node, or std::bad_alloc from T's constructor); the item is then
+    // deleted at once, so nothing leaks. Any other exception from T's
+    // constructor propagates, the queue unchanged. A T that has no such
     // constructor is made by brace initialisation (an aggregate).
     template <typename... Args>
-    bool emplace_push(Args&&... args) noexcept {
+    bool emplace_push(Args&&... args) noexcept(detail::nothrow_make<T, Args&&...>()) {
         return valid() && push(make_item(std::forward<Args>(args)...));
     }
     template <typename... Args>
-    bool emplace_insert(Args&&... args) noexcept {
+    bool emplace_insert(Args&&... args) noexcept(detail::nothrow_make<T, Args&&...>()) {
         return valid() && insert(make_item(std::forward<Args>(args)...));
     }
     // The head item, now the caller's; null when the queue is empty.
@@ -433,12 +453,29 @@ class queue : private detail::rank_store<Rank> {
         return item.get();
     }
     template <typename... Args>
-    static std::unique_ptr<T> make_item(Args&&... args) noexcept {
+    static T* new_item(Args&&... args) noexcept(detail::nothrow_make<T, Args&&...>()) {
         if constexpr (std::is_constructible<T, Args...>::value) {
-            return std::unique_ptr<T>(new (std::nothrow) T(std::forward<Args>(args)...));
+            return new (std::nothrow) T(std::forward<Args>(args)...);
         } else {
-            return std::unique_ptr<T>(new (std::nothrow) T{std::forward<Args>(args)...});
+            return new (std::nothrow) T{std::forward<Args>(args)...};
         }
+    }
+    // Null when there is no memory for the item, std::bad_alloc from its
+    // constructor included; new(std::nothrow) frees the storage of a T
+    // whose constructor throws.
+    template <typename... Args>
+    static std::unique_ptr<T> make_item(Args&&... args) noexcept(
+        detail::nothrow_make<T, Args&&...>()) {
+#if defined(__cpp_exceptions) || defined(__EXCEPTIONS)
+        if constexpr (!detail::nothrow_make<T, Args&&...>()) {
+            try {
+                return std::unique_ptr<T>(new_item(std::forward<Args>(args)...));
+            } catch (const std::bad_alloc&) {
+                return nullptr;
+            }
+        }
+#endif
+        return std::unique_ptr<T>(new_item(std::forward<Args>(args)...));
     }
     // Hands the item over to the queue when the C call accepted it.
     template <typename U>

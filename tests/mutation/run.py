@@ -11,16 +11,25 @@ A mutant that no test notices is a survivor. The mutant is undone before the
 next one, so every worker reuses its incremental builds.
 
     tests/mutation/run.py [--jobs N] [--threads N] [--keep] [ID ...]
+    tests/mutation/run.py --check-applies [--mutants FILE] [ID ...]
 
 The scratch folders go where TMPDIR says (/tmp by default).
 
 Exit status 0 when every mutant chosen was killed; 1 when any survived or
 could not be applied (its exact text holds a comment or is not in the file
-exactly once, or it does not build); 2 for a broken baseline.
+exactly once, its replacement is the same text, or it does not build); 2
+for a broken baseline.
+
+--check-applies builds and runs nothing: it checks, in seconds, that every
+mutant chosen still applies to the source tree as it stands, so that a
+change that moves code names the mutants to move with it; exit status 1
+when any does not. --mutants takes the list from another file laid out as
+mutants.py.
 """
 
 import argparse
 import concurrent.futures
+import importlib.util
 import os
 import pathlib
 import shutil
@@ -92,15 +101,26 @@ def prepare(tree, threads):
     return True
 
 
-def try_mutant(tree, mutant, threads):
-    """'killed', 'survived' or a reason why the mutant could not be tried."""
+def not_applicable(mutant, source):
+    """Why the mutant cannot be applied to a file that reads `source`, or
+    None when it can."""
     if "//" in mutant["text"] or "/*" in mutant["text"]:
         return "not applied: the text holds a comment; match code only"
-    path = tree / mutant["file"]
-    original = path.read_text()
-    found = original.count(mutant["text"])
+    if mutant["replacement"] == mutant["text"]:
+        return "not applied: the replacement is the text itself"
+    found = source.count(mutant["text"]) if source is not None else 0
     if found != 1:
         return "not applied: the text occurs %d times in %s" % (found, mutant["file"])
+    return None
+
+
+def try_mutant(tree, mutant, threads):
+    """'killed', 'survived' or a reason why the mutant could not be tried."""
+    path = tree / mutant["file"]
+    original = path.read_text()
+    reason = not_applicable(mutant, original)
+    if reason:
+        return reason
     path.write_text(original.replace(mutant["text"], mutant["replacement"]))
     try:
         for name in BUILDS:
@@ -113,6 +133,37 @@ def try_mutant(tree, mutant, threads):
         path.write_text(original)
 
 
+def load_mutants(file):
+    """MUTANTS of a file laid out as mutants.py."""
+    spec = importlib.util.spec_from_file_location("checked_mutants", file)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.MUTANTS
+
+
+def check_applies(chosen):
+    """Every chosen mutant against the source tree as it stands; 0 when all
+    apply, 1 otherwise."""
+    failures = 0
+    ids = [m["id"] for m in chosen]
+    for duplicate in sorted({i for i in ids if ids.count(i) > 1}):
+        print("%s: the id names more than one mutant" % duplicate)
+        failures += 1
+    for mutant in chosen:
+        path = ROOT / mutant["file"]
+        source = path.read_text() if path.is_file() else None
+        reason = not_applicable(mutant, source)
+        if source is None:
+            reason = "not applied: no file %s" % mutant["file"]
+        if reason:
+            print("%s: %s" % (mutant["id"], reason))
+            failures += 1
+    print("%d mutants, %d apply to the source tree, %d do not" % (len(chosen),
+                                                                  len(chosen) - failures,
+                                                                  failures))
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--jobs", type=int, default=max(1, min(4, (os.cpu_count() or 2) // 2)),
@@ -120,14 +171,20 @@ def main():
     parser.add_argument("--threads", type=int, default=os.cpu_count() or 2,
                         help="build and test threads of all trees together (all cores)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch trees")
+    parser.add_argument("--check-applies", action="store_true",
+                        help="only check that every mutant applies to the source tree")
+    parser.add_argument("--mutants", help="the mutants of another file laid out as mutants.py")
     parser.add_argument("ids", nargs="*", help="mutants to try (all by default)")
     args = parser.parse_args()
 
-    chosen = [m for m in MUTANTS if not args.ids or m["id"] in args.ids]
-    unknown = set(args.ids) - {m["id"] for m in MUTANTS}
+    mutants = load_mutants(args.mutants) if args.mutants else MUTANTS
+    chosen = [m for m in mutants if not args.ids or m["id"] in args.ids]
+    unknown = set(args.ids) - {m["id"] for m in mutants}
     if unknown:
         print("unknown mutants: " + ", ".join(sorted(unknown)))
         return 2
+    if args.check_applies:
+        return check_applies(chosen)
     jobs = max(1, min(args.jobs, len(chosen)))
     threads = max(1, args.threads // jobs)
 
