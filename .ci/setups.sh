@@ -5,7 +5,7 @@
 # holds), with the two Quick start commands as the README prints them, the
 # configure step given the set-up's flags. The first must end with the
 # transcript of examples/text_driver.out; the test command must pass where
-# the README says it passes, and elsewhere fail with the one failing test
+# docs/install.md says it passes, and elsewhere fail with the one failing test
 # setup.missing_packages, which names the missing Debian packages.
 #
 #   .ci/setups.sh [NAME...]   (the names of the table below; all by default)
