@@ -21,10 +21,10 @@ constexpr char kIntegerExit[] = "  103  an integer operand could not be read\n";
 // What sets one program's text apart from the others'.
 struct ProgramUsage {
     const char* program;
-    const char* items;          // what the queue holds
-    const char* operand;        // the operand's name in the command list
-    const char* operand_rule;   // how it is read
-    const char* integer_exit;   // the line of status 103, where a run can end so
+    const char* items;         // what the queue holds
+    const char* operand;       // the operand's name in the command list
+    const char* operand_rule;  // how it is read
+    const char* integer_exit;  // the line of status 103, where a run can end so
 };
 
 constexpr ProgramUsage usage_table[] = {
@@ -151,8 +151,8 @@ void usage_name_ignored(int argc, const char* const* argv, const char* program, 
         cursor = usage_put(cursor, kIgnored);
         // As with the run's messages: standard error is the last place to
         // tell anything, so a failed write is given up.
-        [[maybe_unused]] const ssize_t written =
-            write(err_fd, line, static_cast<std::size_t>(cursor - line));
+        [[maybe_unused]] const ssize_t written = write(err_fd, line,
+                                                       static_cast<std::size_t>(cursor - line));
     }
 }
 

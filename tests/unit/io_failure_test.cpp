@@ -3,9 +3,10 @@
 // A read that fails ends the run of every program with status 100 wherever
 // it happens (between commands, inside a word, a pair's key or separator,
 // an integer operand), ahead of 103, while end of input at the same place
-// keeps its status (and ends a word as white space would). The script source fails like a transient error: after
-// the failure it would hand out the rest of the script, so a program that
-// read on would show it, and the source counts every read after the failure.
+// keeps its status (and ends a word as white space would). The script
+// source fails like a transient error: after the failure it would hand out
+// the rest of the script, so a program that read on would show it, and the
+// source counts every read after the failure.
 //
 // command_loop_flush_output turns any write lost on the way, however long
 // before the end, into status 1 with the error of the failed write, even

@@ -4,10 +4,11 @@
 // library in the result, the stored value, or where it leaves the stream.
 // Each text is opened twice with fmemopen, once for the library and once for
 // the reader, and the two outcomes (a value, none or out of range, the
-// value, every byte left unread) are compared. The reader's stream is also given buffers of 1, 3, 8, 13 and 24
-// bytes, so that numbers cross the points where more is read in. The texts are a fixed list of
-// tricky pieces, every combination of leading white space, sign, number and terminator, and a
-// seeded random mix of the same pieces.
+// value, every byte left unread) are compared. The reader's stream is also
+// given buffers of 1, 3, 8, 13 and 24 bytes, so that numbers cross the
+// points where more is read in. The texts are a fixed list of tricky pieces,
+// every combination of leading white space, sign, number and terminator,
+// and a seeded random mix of the same pieces.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -124,9 +125,8 @@ std::string operand_describe(const OperandOutcome& outcome) {
     if (!outcome.opened) {
         return "fmemopen failed";
     }
-    return std::string(operand_result_name(outcome.result)) + " " +
-           std::to_string(outcome.value) + ", next " + std::to_string(outcome.next) + ", rest " +
-           operand_escape(outcome.rest);
+    return std::string(operand_result_name(outcome.result)) + " " + std::to_string(outcome.value) +
+           ", next " + std::to_string(outcome.next) + ", rest " + operand_escape(outcome.rest);
 }
 
 struct OperandTally {
@@ -168,8 +168,9 @@ OperandTally operand_compare_all(const std::vector<std::string>& texts) {
             }
         }
     }
-    std::printf("[ operand  ] %zu texts compared, %zu converted, %zu out of range, %zu mismatches\n",
-                tally.compared, tally.converted, tally.out_of_range, tally.mismatches);
+    std::printf(
+        "[ operand  ] %zu texts compared, %zu converted, %zu out of range, %zu mismatches\n",
+        tally.compared, tally.converted, tally.out_of_range, tally.mismatches);
     return tally;
 }
 
@@ -336,8 +337,8 @@ TEST(OperandReadInt, HandWorkedOutcomes) {
         EXPECT_EQ(outcome.result, anchor.result);
         EXPECT_EQ(outcome.value, anchor.value);
         EXPECT_EQ(outcome.next, anchor.next);
-        const OperandOutcome in_place =
-            operand_outcome(anchor.text + padding, operand_read_int, {0, true});
+        const OperandOutcome in_place = operand_outcome(anchor.text + padding, operand_read_int,
+                                                        {0, true});
         ASSERT_TRUE(in_place.opened);
         EXPECT_EQ(in_place.result, anchor.result) << "read in";
         EXPECT_EQ(in_place.value, anchor.value) << "read in";

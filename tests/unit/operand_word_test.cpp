@@ -164,7 +164,8 @@ TEST(OperandReadWord, FollowsTheRuleReadAfterRead) {
             }
         }
         if (sequence % 2 == 1) {
-            text += " " + random_word(rng, kLengths[rng() % (sizeof kLengths / sizeof kLengths[0])]);
+            text += " " +
+                    random_word(rng, kLengths[rng() % (sizeof kLengths / sizeof kLengths[0])]);
         }
         for (const WordSetup& setup : kWordSetups) {
             EXPECT_EQ(word_sequence_mismatch(text, setup, &words), "")
@@ -209,7 +210,8 @@ const ChunkedCase kChunkedWordCases[] = {
     // The input ends right after the word: the word is taken, a full one
     // too; a 129th byte stays.
     {"end_right_after_a_word", {kSpaceAt21, " abcdefghijklmnopqrst"}},
-    {"end_right_after_a_full_word", {kSpaceAt21, " " + std::string(100, 'f'), std::string(28, 'g')}},
+    {"end_right_after_a_full_word",
+     {kSpaceAt21, " " + std::string(100, 'f'), std::string(28, 'g')}},
     {"end_right_after_a_129th_byte", {" " + std::string(TEXT_CAPACITY, 'f'), "g"}},
     {"end_in_the_separator", {kSpaceAt21, " "}},
 };
