@@ -106,18 +106,19 @@ void usage_write_help(std::FILE* out, const ProgramUsage* usage) {
                      usage->integer_exit, name, name));
 }
 
-// The bytes of `text` at `cursor`; the end of them.
+// The bytes of `text`, without its NUL, at `cursor`; the end of them.
 char* usage_put(char* cursor, const char* text) {
-    const std::size_t length = std::strlen(text);
-    std::memcpy(cursor, text, length);
-    return cursor + length;
+    while (*text != '\0') {
+        *cursor++ = *text++;
+    }
+    return cursor;
 }
 
 // The argument as usage_name_ignored shows it, without its quotes.
 char* usage_put_argument(char* cursor, const char* argument) {
     static const char kHex[] = "0123456789abcdef";
     const std::size_t length = std::strlen(argument);
-    const std::size_t shown = std::min(length, static_cast<std::size_t>(USAGE_SHOWN_ARGUMENT));
+    const std::size_t shown = std::min(length, USAGE_SHOWN_ARGUMENT);
     for (std::size_t at = 0; at < shown; ++at) {
         const auto byte = static_cast<unsigned char>(argument[at]);
         if (byte >= ' ' && byte <= '~' && byte != '\\') {

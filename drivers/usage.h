@@ -5,6 +5,8 @@
 #ifndef DRIVERS_USAGE_H
 #define DRIVERS_USAGE_H
 
+#include <cstddef>
+
 // Status of a run that the options did not take over.
 constexpr int USAGE_NOT_AN_OPTION = -1;
 
@@ -16,7 +18,7 @@ constexpr int USAGE_NOT_AN_OPTION = -1;
 int usage_run_option(int argc, const char* const* argv, const char* program);
 
 // The longest part of an argument that usage_name_ignored shows.
-constexpr int USAGE_SHOWN_ARGUMENT = 64;
+constexpr std::size_t USAGE_SHOWN_ARGUMENT = 64;
 
 // For a run that the options did not take over: one line to the descriptor
 // `err_fd` for each of argv[1] to argv[argc - 1], each by one raw write,

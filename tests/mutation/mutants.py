@@ -278,7 +278,7 @@ MUTANTS = [
            "        usage_name_ignored(argc, argv, DRIVER_NAME, io.err_fd);\n", "",
            "every ignored argument is named on standard error"),
     mutant("ignored-argument-uncut", "drivers/usage.cpp",
-           "std::min(length, static_cast<std::size_t>(USAGE_SHOWN_ARGUMENT));", "length;",
+           "std::min(length, USAGE_SHOWN_ARGUMENT);", "length;",
            "a long ignored argument is shown cut"),
     mutant("ignored-argument-unescaped", "drivers/usage.cpp",
            "if (byte >= ' ' && byte <= '~' && byte != '\\\\') {", "if (byte != '\\\\') {",
