@@ -7,10 +7,11 @@ namespace {
 
 using ValueFn = bool (*)(std::int32_t);
 
-// 'a', 'i' and 'r': an operand that cannot be read ends the run.
+// 'a', 'i' and 'r': an operand that cannot be read, or that is out of
+// range, ends the run.
 int value_command(DriverIo* io, ValueFn operation, TraceOperation operation_line) {
     std::int32_t value = 0;
-    if (!operand_read_int(io->in, &value)) {
+    if (operand_read_int(io->in, &value) != OPERAND_INT_READ) {
         return STATUS_INT_NOT_PARSED;
     }
     bool result = operation(value);

@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     DriverIo io = driver_standard_io();
     int status = usage_run_option(argc, argv, DRIVER_NAME);
     if (status == USAGE_NOT_AN_OPTION) {
+        usage_name_ignored(argc, argv, DRIVER_NAME, io.err_fd);
         status = DRIVER_ENTRY(&io);
     }
     // Standard output is checked once, where the process ends: lost output

@@ -6,13 +6,16 @@
 #include "drivers/pair_item.h"
 #include "drivers/programs.h"
 
-PairItem* read_pair_item(std::FILE* in) {
+PairItem* read_pair_item(std::FILE* in, bool* key_out_of_range) {
+    *key_out_of_range = false;
     auto* text = static_cast<char*>(std::malloc(TEXT_BUFFER_SIZE));
     if (text == nullptr) {
         return nullptr;
     }
     std::int32_t key = 0;
-    if (!operand_read_int(in, &key) || !operand_read_word(in, text)) {
+    const OperandInt key_read = operand_read_int(in, &key);
+    if (key_read != OPERAND_INT_READ || !operand_read_word(in, text)) {
+        *key_out_of_range = key_read == OPERAND_INT_OUT_OF_RANGE;
         std::free(text);
         return nullptr;
     }
@@ -63,14 +66,25 @@ char* write_pair_item(char* cursor, const void* item) {
 
 namespace {
 
+// A pair that cannot be read drops its command; a key out of range ends the
+// run, as an integer operand's does in the integer programs.
+OperandResult read_pair_operand(std::FILE* in, void** item) {
+    bool key_out_of_range = false;
+    *item = read_pair_item(in, &key_out_of_range);
+    if (*item != nullptr) {
+        return OPERAND_READ;
+    }
+    return key_out_of_range ? OPERAND_NOT_PARSED : OPERAND_DROPPED;
+}
+
 // A probe is an item like any other, released after the erase.
 constexpr ItemKind kPairKind = {
-    item_driver_read_or_drop<read_pair_item>,  // read_item
-    item_driver_read_or_drop<read_pair_item>,  // read_probe
-    release_pair_item,                         // release_probe
-    release_pair_item,                         // release
-    compare_pair_items,                        // compare
-    write_pair_item,                           // write
+    read_pair_operand,   // read_item
+    read_pair_operand,   // read_probe
+    release_pair_item,   // release_probe
+    release_pair_item,   // release
+    compare_pair_items,  // compare
+    write_pair_item,     // write
 };
 
 }  // namespace

@@ -14,9 +14,11 @@ struct PairItem {
     char* text;  // owned, a word buffer of TEXT_BUFFER_SIZE bytes (word.h)
 };
 
-// Text buffer, then the key by "%i", then the word by the word-reading rule,
-// then the record. Null on any failure, with nothing left allocated.
-PairItem* read_pair_item(std::FILE* in);
+// Text buffer, then the key (operand_read_int), then the word by the
+// word-reading rule, then the record. Null on any failure, with nothing left
+// allocated; *key_out_of_range is then true when the key was a number that
+// an int32_t cannot hold, and false for every other failure.
+PairItem* read_pair_item(std::FILE* in, bool* key_out_of_range);
 // 1 or -1 when the keys differ (compared, never subtracted); else strcmp of
 // the texts, passed on unchanged.
 std::int32_t compare_pair_items(const void* first, const void* second);

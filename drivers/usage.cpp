@@ -2,6 +2,9 @@
 // stay the full reference.
 #include "drivers/usage.h"
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,13 +16,15 @@
 
 namespace {
 
+constexpr char kIntegerExit[] = "  103  an integer operand could not be read\n";
+
 // What sets one program's text apart from the others'.
 struct ProgramUsage {
     const char* program;
-    const char* items;          // what the queue holds
-    const char* operand;        // the operand's name in the command list
-    const char* operand_rule;   // how it is read
-    bool integer_operand_exit;  // whether status 103 can end a run
+    const char* items;         // what the queue holds
+    const char* operand;       // the operand's name in the command list
+    const char* operand_rule;  // how it is read
+    const char* integer_exit;  // the line of status 103, where a run can end so
 };
 
 constexpr ProgramUsage usage_table[] = {
@@ -27,26 +32,26 @@ constexpr ProgramUsage usage_table[] = {
         "text_driver",  // program
         "words, ordered byte by byte", "WORD",
         "WORD: 1 to 128 bytes after exactly one white-space byte, ended by white space.",
-        false,  // integer_operand_exit
+        "",  // integer_exit: no integer operand
     },
     {
         "pair_driver",  // program
         "(key, word) pairs, ordered by key, then by word", "KEY WORD",
         "KEY: an integer (decimal, 0x hexadecimal or 0 octal); WORD as in text_driver,\n"
         "1 to 128 bytes after exactly one white-space byte.",
-        false,  // integer_operand_exit
+        "  103  a key beyond the signed 32-bit range\n",  // integer_exit
     },
     {
         "boxed_int_driver",  // program
         "signed 32-bit integers, each in a heap cell of its own", "N",
         "N: an integer, decimal, 0x hexadecimal or 0 octal.",
-        true,  // integer_operand_exit
+        kIntegerExit,  // integer_exit
     },
     {
         "int_driver",  // program
         "non-negative 32-bit integers, stored as plain values", "N",
         "N: an integer, decimal, 0x hexadecimal or 0 octal; negative values are refused.",
-        true,  // integer_operand_exit
+        kIntegerExit,  // integer_exit
     },
 };
 
@@ -63,9 +68,6 @@ const ProgramUsage* usage_find(const char* program) {
 void usage_write_help(std::FILE* out, const ProgramUsage* usage) {
     const char* name = usage->program;
     const char* operand = usage->operand;
-    const char* integer_exit = usage->integer_operand_exit
-                                   ? "  103  an integer operand could not be read\n"
-                                   : "";
     // A failed write shows at the end of the process, with the rest of the output.
     static_cast<void>(
         std::fprintf(out,
@@ -101,10 +103,59 @@ void usage_write_help(std::FILE* out, const ProgramUsage* usage) {
                      "Full manual: man 1 %s\n"
                      "  (in a build tree: man -l man/%s.1, from the build folder)\n",
                      name, name, name, usage->items, operand, operand, operand, usage->operand_rule,
-                     integer_exit, name, name));
+                     usage->integer_exit, name, name));
+}
+
+// The bytes of `text`, without its NUL, at `cursor`; the end of them.
+char* usage_put(char* cursor, const char* text) {
+    while (*text != '\0') {
+        *cursor++ = *text++;
+    }
+    return cursor;
+}
+
+// The argument as usage_name_ignored shows it, without its quotes.
+char* usage_put_argument(char* cursor, const char* argument) {
+    static const char kHex[] = "0123456789abcdef";
+    const std::size_t length = std::strlen(argument);
+    const std::size_t shown = std::min(length, USAGE_SHOWN_ARGUMENT);
+    for (std::size_t at = 0; at < shown; ++at) {
+        const auto byte = static_cast<unsigned char>(argument[at]);
+        if (byte >= ' ' && byte <= '~' && byte != '\\') {
+            *cursor++ = static_cast<char>(byte);
+            continue;
+        }
+        *cursor++ = '\\';
+        *cursor++ = 'x';
+        *cursor++ = kHex[byte >> 4U];
+        *cursor++ = kHex[byte & 0xfU];
+    }
+    *cursor++ = '\'';
+    if (shown < length) {
+        cursor = usage_put(cursor, "...");
+    }
+    return cursor;
 }
 
 }  // namespace
+
+void usage_name_ignored(int argc, const char* const* argv, const char* program, int err_fd) {
+    constexpr char kIgnored[] = " is ignored; the script is read from standard input\n";
+    constexpr std::size_t kNameMost = 64;  // far above the programs' names
+    // The name, ": the argument '", every byte escaped, "'...", the rest.
+    char line[kNameMost + 16 + 4 * USAGE_SHOWN_ARGUMENT + 4 + sizeof kIgnored];
+    const std::size_t name_length = strnlen(program, kNameMost);
+    for (int index = 1; index < argc; ++index) {
+        std::memcpy(line, program, name_length);
+        char* cursor = usage_put(line + name_length, ": the argument '");
+        cursor = usage_put_argument(cursor, argv[index]);
+        cursor = usage_put(cursor, kIgnored);
+        // As with the run's messages: standard error is the last place to
+        // tell anything, so a failed write is given up.
+        [[maybe_unused]] const ssize_t written = write(err_fd, line,
+                                                       static_cast<std::size_t>(cursor - line));
+    }
+}
 
 int usage_run_option(int argc, const char* const* argv, const char* program) {
     if (argc != 2) {

@@ -15,7 +15,8 @@ struct HarnessProgram {
     const char* name;
     int (*run)(DriverIo* io);
     ScriptKind kind;
-    // Only the integer programs end a run with STATUS_INT_NOT_PARSED.
+    // Whether it reads integers (pair_driver's keys too): only such a
+    // program ends a run with STATUS_INT_NOT_PARSED.
     bool int_operands;
 };
 

@@ -1,8 +1,11 @@
 // The fuzz input is any bytes, read as a run of integer operands twice:
-// once by fscanf(in, "%i", ...) and once by operand_read_int, each on its own
-// fmemopen stream of the same bytes. Read after read, both must convert or
-// not alike, to the same value, and leave the same bytes unread; the first
-// read that converts nothing ends the comparison with the rest of the bytes.
+// once by fscanf(in, "%li", ...) into a long, whose syntax is that of "%i"
+// and whose range reaches far beyond the signed 32-bit one, which is then
+// checked apart, and once by operand_read_int, each on its own fmemopen
+// stream of the same bytes. Read after read, both must find a value, none
+// or one out of range alike, the same value, and leave the same bytes
+// unread; the first read that finds no number ends the comparison with the
+// rest of the bytes.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -20,13 +23,16 @@ std::FILE* open_bytes(std::vector<char>* bytes) {
     return stream;
 }
 
-bool library_read_int(std::FILE* in, std::int32_t* value) {
-    int converted = 0;
-    if (std::fscanf(in, "%i", &converted) != 1) {
-        return false;
+OperandInt library_read_int(std::FILE* in, std::int32_t* value) {
+    long converted = 0;
+    if (std::fscanf(in, "%li", &converted) != 1) {
+        return OPERAND_INT_NONE;
     }
-    *value = converted;
-    return true;
+    if (converted < INT32_MIN || converted > INT32_MAX) {
+        return OPERAND_INT_OUT_OF_RANGE;
+    }
+    *value = static_cast<std::int32_t>(converted);
+    return OPERAND_INT_READ;
 }
 
 }  // namespace
@@ -43,11 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int read = 0;; ++read) {
         std::int32_t expected = 0;
         std::int32_t actual = 0;
-        const bool library_converted = library_read_int(library, &expected);
-        const bool reader_converted = operand_read_int(reader, &actual);
-        fuzz_expect(library_converted == reader_converted, "read %d: fscanf %s, the reader %s",
-                    read, library_converted ? "converted" : "did not",
-                    reader_converted ? "converted" : "did not");
+        const OperandInt library_result = library_read_int(library, &expected);
+        const OperandInt reader_result = operand_read_int(reader, &actual);
+        fuzz_expect(library_result == reader_result,
+                    "read %d: fscanf's result %d, the reader's %d (0 a value, 1 none, 2 out of "
+                    "range)",
+                    read, static_cast<int>(library_result), static_cast<int>(reader_result));
         fuzz_expect(expected == actual, "read %d: fscanf gave %d, the reader %d", read,
                     static_cast<int>(expected), static_cast<int>(actual));
         const long library_at = std::ftell(library);
@@ -55,7 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz_expect(library_at == reader_at,
                     "read %d: fscanf stopped at byte %ld, the reader at %ld", read, library_at,
                     reader_at);
-        if (!library_converted) {
+        if (library_result == OPERAND_INT_NONE) {
             break;
         }
     }

@@ -6,7 +6,7 @@
 #include "fuzz/fuzz_check.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static constexpr HarnessProgram kProgram = {"pair_driver", pair_driver_run, SCRIPT_PAIR, false};
+    static constexpr HarnessProgram kProgram = {"pair_driver", pair_driver_run, SCRIPT_PAIR, true};
     harness_run(&kProgram, data, size);
     return 0;
 }

@@ -4,6 +4,7 @@
 // kept for.
 #include "fuzz/script_model.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 #include <vector>
@@ -79,8 +80,9 @@ void script_append_item(const ScriptState* state, const ScriptItem& item) {
 }
 
 // The separator byte, then the word, as the word-reading rule has it. False
-// when no word results; every byte read stays consumed, and a failed read
-// ends the reading.
+// when no word results. The separator stays consumed whatever it is; the
+// byte that ends the word is consumed when it is white space and else given
+// back; end of input ends a word too, a failed read does not.
 bool script_read_word(std::FILE* in, std::string* word) {
     const int separator = std::fgetc(in);
     if (separator == EOF || !is_space(separator)) {
@@ -91,14 +93,17 @@ bool script_read_word(std::FILE* in, std::string* word) {
     for (;;) {
         const int byte = std::fgetc(in);
         if (byte == EOF) {
-            return false;  // the word was not ended: lost
+            break;
         }
         if (byte >= 0x80 || is_space(byte) || stored == kTextCapacity) {
-            break;  // the ending byte is consumed and not stored
+            if (!is_space(byte)) {
+                (void)std::ungetc(byte, in);  // one byte: always given back
+            }
+            break;
         }
         buffer[stored++] = static_cast<char>(byte);
     }
-    if (stored == 0) {
+    if (stored == 0 || std::ferror(in) != 0) {
         return false;
     }
     buffer[stored] = '\0';
@@ -106,35 +111,46 @@ bool script_read_word(std::FILE* in, std::string* word) {
     return true;
 }
 
+// An integer operand: the library's conversion into a long, which saturates
+// far beyond the signed 32-bit range, then that range. kStatusOk with *have
+// telling whether a number was read, or kStatusIntNotParsed for one out of
+// range. A number whose reading met a failed read is not taken, even when
+// the conversion made one.
+int script_read_int(std::FILE* in, std::int32_t* key, bool* have) {
+    long value = 0;
+    *have = false;
+    if (std::fscanf(in, "%li", &value) != 1 || std::ferror(in) != 0) {
+        return kStatusOk;
+    }
+    if (value < INT32_MIN || value > INT32_MAX) {
+        return kStatusIntNotParsed;
+    }
+    *key = static_cast<std::int32_t>(value);
+    *have = true;
+    return kStatusOk;
+}
+
 // The operand of 'a', 'i' or 'r': kStatusOk with *have telling whether an
-// item was read, or kStatusIntNotParsed. A number whose reading met a
-// failed read is not taken, even when "%i" converted it.
+// item was read, or kStatusIntNotParsed: an integer out of range in every
+// program that reads integers, and no number at all where the operand is
+// one.
 int script_read_operand(ScriptState* state, ScriptItem* item, bool* have) {
     item->key = 0;
     item->text.clear();
     *have = false;
-    int value = 0;
-    switch (state->kind) {
-        case SCRIPT_TEXT:
-            *have = script_read_word(state->in, &item->text);
-            return kStatusOk;
-        case SCRIPT_PAIR:
-            if (std::fscanf(state->in, "%i", &value) != 1 || std::ferror(state->in) != 0) {
-                return kStatusOk;
-            }
-            item->key = value;
-            *have = script_read_word(state->in, &item->text);
-            return kStatusOk;
-        case SCRIPT_BOXED_INT:
-        case SCRIPT_INT:
-            if (std::fscanf(state->in, "%i", &value) != 1 || std::ferror(state->in) != 0) {
-                return kStatusIntNotParsed;
-            }
-            item->key = value;
-            *have = true;
-            return kStatusOk;
+    if (state->kind == SCRIPT_TEXT) {
+        *have = script_read_word(state->in, &item->text);
+        return kStatusOk;
     }
-    return kStatusOk;
+    const int status = script_read_int(state->in, &item->key, have);
+    if (status != kStatusOk) {
+        return status;
+    }
+    if (state->kind == SCRIPT_PAIR) {
+        *have = *have && script_read_word(state->in, &item->text);
+        return kStatusOk;
+    }
+    return *have ? kStatusOk : kStatusIntNotParsed;
 }
 
 void script_result_line(ScriptState* state, const char* operation, const ScriptItem& item,

@@ -2,8 +2,9 @@
 // command script that yields the exact standard output and run status that
 // the program must produce. It follows the programs' rules step by step on
 // its own stream over the same bytes, reading integer operands with the C
-// library's "%i" conversion itself and words by the word-reading rule, and
-// keeps the queue as a vector with the programs' ordering.
+// library's "%li" conversion itself (the syntax of "%i", into a long whose
+// range it checks apart) and words by the word-reading rule, and keeps the
+// queue as a vector with the programs' ordering.
 //
 // It assumes that every allocation succeeds, which holds under the fuzzers
 // (the sanitizer allocator aborts instead of returning null) and the replay

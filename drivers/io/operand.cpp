@@ -1,7 +1,6 @@
 #include "drivers/io/operand.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstring>
 
@@ -19,8 +18,9 @@ constexpr bool ends_word(int byte) {
 // The common word whole in the stream's buffer: a white-space separator,
 // then 1 to 15 word bytes and the byte that ends them. Stores it, NUL and
 // zeros to the end of the first block included (word.h), and consumes it
-// with its end; false, with nothing consumed, for every other case, which
-// the byte-wise reader below then takes from the start.
+// with its end when that is white space; false, with nothing consumed, for
+// every other case, which the byte-wise reader below then takes from the
+// start.
 //
 // The bound: the separator and the sixteen bytes that the scan reads after
 // it are all buffered data. A byte past the data may be stale, left by an
@@ -39,7 +39,8 @@ bool read_buffered_word(std::FILE* in, char* buffer) {
         return false;  // an empty word, or one of sixteen bytes or more
     }
     chunk_copy(buffer, bytes + 1, length);
-    stream_consume(in, 1 + length + 1);
+    const bool space_end = char_is_space(static_cast<unsigned char>(bytes[1 + length]));
+    stream_consume(in, 1 + length + (space_end ? 1 : 0));
     return true;
 #else
     static_cast<void>(in);
@@ -80,8 +81,8 @@ std::size_t take_buffered_word_bytes(std::FILE* in, char* to, std::size_t room) 
 // takes what the buffer holds of the word, then reads the byte after it by
 // getc, which reads more in when the buffer has run out: `stored` bytes of
 // the word are in the buffer and consumed, and `byte` is the one after
-// them. The byte after a full word ends it whatever it is, and is consumed
-// like any other end, so the cap is looked at only after that getc.
+// them. The byte after a full word ends it whatever it is, so the cap is
+// looked at only after that getc.
 [[gnu::noinline]] bool read_word_bytewise(std::FILE* in, char* buffer) {
     int byte = getc_unlocked(in);
     if (byte == EOF || !char_is_space(byte)) {
@@ -97,8 +98,13 @@ std::size_t take_buffered_word_bytes(std::FILE* in, char* to, std::size_t room) 
         }
         buffer[stored++] = static_cast<char>(byte);
     }
-    // A word counts only once a byte after it has ended it; EOF is none.
-    if (byte == EOF || stored == 0) {
+    // White space that ends the word is consumed with it; any other byte
+    // belongs to what comes next, so no byte of the script is lost here.
+    if (byte != EOF && !char_is_space(byte)) {
+        stream_unget(in, byte);
+    }
+    // End of input ends a word as white space would; a failed read does not.
+    if (stored == 0 || stream_error(in)) {
         return false;
     }
     std::memset(buffer + stored, 0, text_zeros_end(stored) - stored);
@@ -120,7 +126,7 @@ int digit_value(int byte) {
 }
 
 // The magnitude of the digits read, at most kSaturated: any more only says
-// that the number is out of range.
+// that the number is out of range, as does anything above 2^31.
 constexpr std::uint64_t kSaturated = std::uint64_t{1} << 63U;
 
 template <int kBase>
@@ -163,11 +169,23 @@ std::uint64_t read_digits(std::FILE* in, int* byte, bool* any) {
     return magnitude;
 }
 
+// A number's sign and magnitude as the reader's result: the value when an
+// int32_t holds it, else out of range. One comparison, for both signs.
+OperandInt store_in_range(std::uint64_t magnitude, bool negative, std::int32_t* value) {
+    const std::uint64_t most = std::uint64_t{INT32_MAX} + (negative ? 1U : 0U);
+    if (magnitude > most) {
+        return OPERAND_INT_OUT_OF_RANGE;
+    }
+    const std::uint64_t bits = negative ? 0U - magnitude : magnitude;
+    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    return OPERAND_INT_READ;
+}
+
 // The common number whole in the stream's buffer: white space, an optional
 // sign and 1 to 16 decimal digits that do not start with 0, then a byte that
-// is no digit. Consumes it up to its last digit and stores its value;
-// false, with nothing consumed, for every other case, which the byte-wise
-// reader below then takes from the start (a stream already in error too).
+// is no digit. Consumes it up to its last digit and sets *result; false,
+// with nothing consumed, for every other case, which the byte-wise reader
+// below then takes from the start.
 //
 // The bound: the sign's place `at` never passes `last_start`, so the sign
 // and the two eight-byte loads after it (kNumberRoom bytes) lie within the
@@ -177,7 +195,7 @@ std::uint64_t read_digits(std::FILE* in, int* byte, bool* any) {
 // byte-wise reader, which reads the rest in. Sixteen digits are below 10^16,
 // so the value needs no check for overflow; a seventeenth is the saturating
 // reader's.
-bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
+bool read_buffered_decimal(std::FILE* in, std::int32_t* value, OperandInt* result) {
     constexpr std::size_t kLoad = sizeof(std::uint64_t);
     constexpr std::size_t kNumberRoom = 1 + 2 * kLoad;
     static_assert(kChunkPowersOfTen[kLoad] * kChunkPowersOfTen[kLoad] < kSaturated,
@@ -186,7 +204,7 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
     const std::size_t count = stream_buffered(in, &bytes);
     // One byte more than the room, so that the first byte, the white space
     // before nearly every operand, is skipped without a look at the bound.
-    if (!CHUNK_SCAN_WORDS || count < kNumberRoom + 1 || stream_error(in)) {
+    if (!CHUNK_SCAN_WORDS || count < kNumberRoom + 1) {
         return false;
     }
     const char* at = bytes;
@@ -214,14 +232,13 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
         at += run.count;
     }
     stream_consume(in, static_cast<std::size_t>(at - bytes));
-    const std::uint64_t bits = negative ? 0U - magnitude : magnitude;
-    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    *result = store_in_range(magnitude, negative, value);
     return true;
 }
 
 // Every number byte by byte, read in as needed: the whole rule. Kept out of
 // line, so that the common case above pays nothing for it.
-[[gnu::noinline]] bool read_int_bytewise(std::FILE* in, std::int32_t* value) {
+[[gnu::noinline]] OperandInt read_int_bytewise(std::FILE* in, std::int32_t* value) {
     int byte = getc_unlocked(in);
     while (char_is_space(byte)) {
         byte = getc_unlocked(in);
@@ -260,28 +277,29 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value) {
     // A number cut short by a read error is not taken; a sign alone is no
     // number, and stays consumed.
     if (!any || stream_error(in)) {
-        return false;
+        return OPERAND_INT_NONE;
     }
-    // As the library converts it: through a long that saturates at
-    // LONG_MIN and LONG_MAX, then narrowed to int (modulo 2^32, as g++ and
-    // clang++ define it). Only the low 32 bits of the long are kept.
-    static_assert(LONG_MAX == INT64_MAX, "the saturation bounds assume a 64-bit long");
-    std::uint64_t bits = 0;
-    if (negative) {
-        bits = 0U - magnitude;  // LONG_MIN at 2^63 and beyond
-    } else {
-        bits = magnitude < kSaturated ? magnitude : kSaturated - 1U;
-    }
-    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
-    return true;
+    return store_in_range(magnitude, negative, value);
 }
 
 }  // namespace
 
+// A stream in error may still hold buffered bytes, which the in-place
+// readers would take: the indicator is looked at before anything else.
 bool operand_read_word(std::FILE* in, char* buffer) {
+    if (stream_error(in)) {
+        return false;
+    }
     return read_buffered_word(in, buffer) || read_word_bytewise(in, buffer);
 }
 
-bool operand_read_int(std::FILE* in, std::int32_t* value) {
-    return read_buffered_decimal(in, value) || read_int_bytewise(in, value);
+OperandInt operand_read_int(std::FILE* in, std::int32_t* value) {
+    if (stream_error(in)) {
+        return OPERAND_INT_NONE;
+    }
+    OperandInt result = OPERAND_INT_NONE;
+    if (read_buffered_decimal(in, value, &result)) {
+        return result;
+    }
+    return read_int_bytewise(in, value);
 }

@@ -122,17 +122,22 @@ text("word_bad_separator_consumed", b"as\na9\niZ\nr\x80\na\xff\ns\n", size(0))
 text("word_two_white_spaces", b"a  s\ni \ns\nr \t\ns\n", size(0) + size(0) + size(0))
 text("word_two_spaces_then_word", b"a x\na  xyz\n", T.push(b"x", 1), UNKNOWN)
 text("word_cap_128_bytes", b"a " + WORD_128 + b"\ns\n", T.push(WORD_128, 1) + size(1))
-# The 129th byte (Z, an unknown command) is consumed and lost.
-text("word_cap_129_bytes", b"a " + WORD_128 + b"Z\ns\n", T.push(WORD_128, 1) + size(1))
-# From the 130th byte on, the bytes are commands again.
-text("word_cap_130_bytes", b"a " + WORD_128 + b"Zsg\n",
+# The 129th byte ends the word; white space is consumed with it (the line
+# feed of word_cap_128_bytes, a space here), any other byte is the next one
+# the loop reads: an unknown command, a command, a byte of 0x80 or above, a
+# NUL.
+text("word_cap_129th_byte_space", b"a " + WORD_128 + b" s\n", T.push(WORD_128, 1) + size(1))
+text("word_cap_129th_byte_unknown", b"a " + WORD_128 + b"Z\ns\n", T.push(WORD_128, 1), UNKNOWN)
+text("word_cap_129th_byte_command", b"a " + WORD_128 + b"sg\n",
      T.push(WORD_128, 1) + size(1) + T.pop(WORD_128))
-# C3 ends the word and is lost; A9 is then read as a command.
+text("word_cap_129th_byte_high", b"a " + WORD_128 + b"\xe9s\n", T.push(WORD_128, 1), NON_ALPHA)
+text("word_cap_129th_byte_nul", b"a " + WORD_128 + b"\x00s\n", T.push(WORD_128, 1), NON_ALPHA)
+# C3 ends the word and is the next byte read, no command.
 text("word_utf8_cafe", b"a caf\xc3\xa9\n", T.push(b"caf", 1), NON_ALPHA)
-# A high byte right after the separator ends an empty word; one after word
-# bytes ends the word. Either way the loop reads on from the next byte.
-text("word_high_bytes", b"a \x80s\ni \xffs\na ab\xfes\n",
-     size(0) + size(0) + T.push(b"ab", 1) + size(1))
+text("word_latin1_cafe", b"a caf\xe9\ns\n", T.push(b"caf", 1), NON_ALPHA)
+# A high byte right after the separator leaves the word empty (no item) and
+# is the next byte read.
+text("word_high_byte_after_separator", b"a x\na \x80s\n", T.push(b"x", 1), NON_ALPHA)
 # Control bytes, DEL, quote marks and punctuation are word bytes.
 text("word_odd_bytes_stored", b"a it's\na \"q\"\na \x01\x7f\x1b\na 9!@\np\n",
      T.push(b"it's", 1) + T.push(b"\"q\"", 1) + T.push(b"\x01\x7f\x1b", 1) + T.push(b"9!@", 1)
@@ -142,10 +147,16 @@ text("word_odd_bytes_stored", b"a it's\na \"q\"\na \x01\x7f\x1b\na 9!@\np\n",
 # commands.
 text("word_nul_byte", b"a ab\x00cd\na \x00xyz\np\nr ab\np\n",
      T.push(b"ab", 1) + T.push(b"", 1) + T.items(b"ab", b"") + T.erase(b"ab", 1) + T.items(b""))
-# End of input inside an operand: no item, nothing written, status 0.
+# End of input before the word: no item, nothing written, status 0.
 text("word_eof_after_letter", b"a x\nr", T.push(b"x", 1))
 text("word_eof_after_separator", b"a x\ni\n", T.push(b"x", 1))
-text("word_eof_after_word", b"a x\na apple", T.push(b"x", 1))
+# End of input right after a word ends it as white space would: the command
+# runs, and the run ends with status 0; past the cap the 129th byte is the
+# next one read.
+text("word_eof_right_after_word", b"a x\na apple", T.push(b"x", 1) + T.push(b"apple", 1))
+text("word_eof_right_after_erase_word", b"a x\nr x", T.push(b"x", 1) + T.erase(b"x", 1))
+text("word_eof_right_after_128_bytes", b"i " + WORD_128, T.insert(WORD_128, 1))
+text("word_eof_right_after_129_bytes", b"a " + WORD_128 + b"x", T.push(WORD_128, 1), UNKNOWN)
 
 # ---------------------------------------------------------------------------
 # text_driver: order, erase and the item commands.
@@ -209,14 +220,12 @@ pair("key_forms_printed_decimal",
      b"a -0x1F x\na 010 y\na 0x10 z\na +5 w\na 0X1f v\na -010 u\na 0 o\n",
      P.push(-31, b"x", 1) + P.push(8, b"y", 1) + P.push(16, b"z", 1) + P.push(5, b"w", 1)
      + P.push(31, b"v", 1) + P.push(-8, b"u", 1) + P.push(0, b"o", 1))
-# "%i" converts through a long, which saturates at its limits, and stores the
-# low 32 bits of that long in the int.
-pair("key_beyond_32_bits",
-     b"a 4294967297 a\na 99999999999999999999 b\na 2147483648 c\na -2147483649 d\n"
-     b"a -99999999999999999999 e\na 0x1FFFFFFFE f\na 0x10000000000000000 g\n",
-     P.push(1, b"a", 1) + P.push(-1, b"b", 1) + P.push(-2147483648, b"c", 1)
-     + P.push(2147483647, b"d", 1) + P.push(0, b"e", 1) + P.push(-2, b"f", 1)
-     + P.push(-1, b"g", 1))
+# The keys at the bounds of the signed 32-bit range, in every base.
+pair("key_bounds", b"a +2147483647 a\na -2147483648 b\na 017777777777 c\na -020000000000 d\n"
+     b"a 0x7fffffff e\na -0x80000000 f\na -0 g\na 00000000000000000000000017 h\n",
+     P.push(2147483647, b"a", 1) + P.push(-2147483648, b"b", 1) + P.push(2147483647, b"c", 1)
+     + P.push(-2147483648, b"d", 1) + P.push(2147483647, b"e", 1)
+     + P.push(-2147483648, b"f", 1) + P.push(0, b"g", 1) + P.push(15, b"h", 1))
 # The second space ends an empty word and is consumed; zzz is then commands.
 pair("two_spaces_after_key", b"a 1 one\na 7  zzz\n", P.push(1, b"one", 1), UNKNOWN)
 # The byte right after the key must be white space; x and 0x80 are consumed
@@ -230,15 +239,23 @@ pair("eof_after_letter", b"a 1 x\na", P.push(1, b"x", 1))
 pair("eof_after_white_space", b"a 1 x\ni \n\t", P.push(1, b"x", 1))
 pair("eof_after_key", b"a 1 x\nr 5", P.push(1, b"x", 1))
 pair("eof_after_separator", b"a 1 x\na 5 ", P.push(1, b"x", 1))
-pair("eof_after_word", b"a 1 x\ni 5 word", P.push(1, b"x", 1))
+# End of input right after the word ends it: the pair is made.
+pair("eof_right_after_word", b"a 1 x\ni 5 word", P.push(1, b"x", 1) + P.insert(5, b"word", 1))
+pair("eof_right_after_128_bytes", b"a 1 " + WORD_128, P.push(1, WORD_128, 1))
+pair("eof_right_after_129_bytes", b"a 1 " + WORD_128 + b"Z", P.push(1, WORD_128, 1), UNKNOWN)
 pair("word_cap_128_bytes", b"a 1 " + WORD_128 + b"\ns\n", P.push(1, WORD_128, 1) + size(1))
-pair("word_cap_129_bytes", b"a 1 " + WORD_128 + b"Z\ns\n", P.push(1, WORD_128, 1) + size(1))
-pair("word_cap_130_bytes", b"a 1 " + WORD_128 + b"Zsg\n",
+# The 129th byte ends the word; one that is no white space is the next byte
+# read.
+pair("word_cap_129th_byte_unknown", b"a 1 " + WORD_128 + b"Z\ns\n", P.push(1, WORD_128, 1),
+     UNKNOWN)
+pair("word_cap_129th_byte_command", b"a 1 " + WORD_128 + b"sg\n",
      P.push(1, WORD_128, 1) + size(1) + P.pop(1, WORD_128))
-# 0x80 right after the separator: empty word, no pair, s is a command. C3
-# ends caf and is lost; A9 is read as a command.
-pair("word_high_byte", b"a 2 \x80s\na 1 caf\xc3\xa9\n",
-     size(0) + P.push(1, b"caf", 1), NON_ALPHA)
+pair("word_cap_129th_byte_high", b"a 1 " + WORD_128 + b"\x80\n", P.push(1, WORD_128, 1),
+     NON_ALPHA)
+# 0x80 right after the separator: empty word, no pair, and the 0x80 is the
+# next byte read. C3 ends caf and is the next byte read.
+pair("word_high_byte_after_separator", b"a 1 x\na 2 \x80s\n", P.push(1, b"x", 1), NON_ALPHA)
+pair("word_utf8_cafe", b"a 1 caf\xc3\xa9\n", P.push(1, b"caf", 1), NON_ALPHA)
 pair("word_nul_byte", b"a 1 ab\x00cd\na 2 \x00zz\np\nr 1 ab\np\n",
      P.push(1, b"ab", 1) + P.push(2, b"", 1) + P.items((1, b"ab"), (2, b""))
      + P.erase(1, b"ab", 1) + P.items((2, b"")))
@@ -372,45 +389,49 @@ def operand_syntax(negative_result):
             + I.push(9, 1) + I.push(12, 1))
 
 
-# Operands past 32 bits: "%i" converts through a long that saturates at
-# LONG_MIN / LONG_MAX and stores its low 32 bits into the int.
-BEYOND_SCRIPT = (
-    b"a 2147483647\n"                          # 2^31 - 1
-    b"a 2147483648\n"                          # 2^31 -> -2^31
-    b"a 4294967295\n"                          # 2^32 - 1 -> -1
-    b"a 4294967296\n"                          # 2^32 -> 0
-    b"a 4294967301\n"                          # 2^32 + 5 -> 5
-    b"a -2147483649\n"                         # -2^31 - 1 -> 2^31 - 1
-    b"a 9223372036854775806\n"                 # LONG_MAX - 1 -> -2
-    b"a 9223372036854775808\n"                 # 2^63 saturates -> -1
-    b"a 18446744073709551621\n"                # 2^64 + 5 saturates -> -1
-    b"a 123456789012345678901234567890123\n"   # saturates -> -1
-    b"a -9223372036854775809\n"                # saturates at LONG_MIN -> 0
-    b"a -99999999999999999999999999999999\n"   # saturates at LONG_MIN -> 0
-    b"a 0xffffffff\n"                          # -1
-    b"a 0x100000007\n"                         # 7
-    b"a 0xfffffffffffffffffffff\n"             # saturates -> -1
-    b"a 040000000003\n"                        # octal 2^32 + 3 -> 3
-    b"a -0x80000001\n"                         # -2^31 - 1 -> 2^31 - 1
-    b"s\n"
-)
+# The values at the bounds of the signed 32-bit range, in every base, and
+# the spellings of 0, 15 and -1 with many leading zeros.
+BOUNDS_SCRIPT = (b"a +2147483647\na -2147483648\na 017777777777\na -020000000000\n"
+                 b"a 0x7fffffff\na -0x80000000\na -0\na 000000000000000000000000000017\n"
+                 b"a -0x0000000000000000000000001\ns\n")
 
-BOXED_BEYOND = (
-    I.push(2147483647, 1) + I.push(-2147483648, 1) + I.push(-1, 1) + I.push(0, 1) + I.push(5, 1)
-    + I.push(2147483647, 1) + I.push(-2, 1) + I.push(-1, 1) + I.push(-1, 1) + I.push(-1, 1)
-    + I.push(0, 1) + I.push(0, 1) + I.push(-1, 1) + I.push(7, 1) + I.push(-1, 1) + I.push(3, 1)
-    + I.push(2147483647, 1) + size(17))
 
-INT_BEYOND = (
-    I.push(2147483647, 1) + I.push(-2147483648, 0) + I.push(-1, 0) + I.push(0, 1) + I.push(5, 1)
-    + I.push(2147483647, 1) + I.push(-2, 0) + I.push(-1, 0) + I.push(-1, 0) + I.push(-1, 0)
-    + I.push(0, 1) + I.push(0, 1) + I.push(-1, 0) + I.push(7, 1) + I.push(-1, 0) + I.push(3, 1)
-    + I.push(2147483647, 1) + size(9))
+def bounds(negative_result, count):
+    return (I.push(2147483647, 1) + I.push(-2147483648, negative_result) + I.push(2147483647, 1)
+            + I.push(-2147483648, negative_result) + I.push(2147483647, 1)
+            + I.push(-2147483648, negative_result) + I.push(0, 1) + I.push(15, 1)
+            + I.push(-1, negative_result) + size(count))
+
+
+# Values beyond the range, each of which ends the run with status 103 and
+# no trace line, all its digits consumed: the first value past each bound
+# in every base, past 2^32, 2^63 and 2^64, sixteen digits (which the
+# programs read in place), and a 0x... that once stored as -1.
+OUT_OF_RANGE = [
+    ("2_pow_31", b"2147483648"), ("below_int32_min", b"-2147483649"),
+    ("hex_2_pow_31", b"0x80000000"), ("hex_below_int32_min", b"-0x80000001"),
+    ("octal_2_pow_31", b"020000000000"), ("octal_below_int32_min", b"-020000000001"),
+    ("hex_ffffffff", b"0xFFFFFFFF"), ("eleven_digits", b"99999999999"),
+    ("2_pow_32_plus_7", b"4294967303"), ("octal_2_pow_32_plus_3", b"040000000003"),
+    ("sixteen_digits", b"1234567890123456"), ("2_pow_63", b"9223372036854775808"),
+    ("2_pow_64_plus_5", b"18446744073709551621"),
+    ("far_below", b"-99999999999999999999999999999999"),
+    ("hex_beyond_64_bits", b"0xfffffffffffffffffffff"),
+]
+
+# Out of range in the three programs that read integers, the pair's key
+# included, through a, i and r in turn: the run ends with status 103 and
+# nothing of that command is written; a pair's word is not read.
+for number, (label, value) in enumerate(OUT_OF_RANGE):
+    letter = b"air"[number % 3:number % 3 + 1]
+    name = "out_of_range_" + label
+    boxed(name, b"a 5\n" + letter + b" " + value + b"\ns\n", I.push(5, 1), NOT_PARSED)
+    integer(name, b"a 5\n" + letter + b" " + value + b"\ns\n", I.push(5, 1), NOT_PARSED)
+    pair(name, b"a 5 x\n" + letter + b" " + value + b" y\ns\n", P.push(5, b"x", 1), NOT_PARSED)
 
 shared_int_cases("boxed_int_driver", POP_NULL)
 boxed("operand_syntax", OPERAND_SCRIPT, operand_syntax(1))
-# A value past 32 bits is no error: the run goes on to the size.
-boxed("beyond_32_bits", BEYOND_SCRIPT, BOXED_BEYOND)
+boxed("bounds", BOUNDS_SCRIPT, bounds(1, 9))
 # The extremes in both orders: a subtracting comparison would overflow
 # and put -2^31 first.
 boxed("insert_order",
@@ -420,7 +441,7 @@ boxed("insert_order",
       + CLEAR + I.insert(2147483647, 1) + I.insert(-2147483648, 1)
       + I.items(2147483647, -2147483648))
 # The probe is the operand's value, whatever its spelling.
-boxed("erase_operand_value", b"a 16\na 3\nr 0x10\ns\np\na -1\nr 4294967295\np\nr -0\n",
+boxed("erase_operand_value", b"a 16\na 3\nr 0x10\ns\np\na -1\nr -01\np\nr -0\n",
       I.push(16, 1) + I.push(3, 1) + I.erase(16, 1) + size(1) + I.items(3) + I.push(-1, 1)
       + I.erase(-1, 1) + I.items(3) + I.erase(0, 0))
 # Allocation 1 is the queue record: the run goes on with no queue, and
@@ -441,7 +462,7 @@ boxed("insert_node_alloc_fails", b"a 1\ni 2\ni 3\np\n",
 
 shared_int_cases("int_driver", POP_EMPTY)
 integer("operand_syntax", OPERAND_SCRIPT, operand_syntax(0))
-integer("beyond_32_bits", BEYOND_SCRIPT, INT_BEYOND)
+integer("bounds", BOUNDS_SCRIPT, bounds(0, 5))
 integer("insert_order", b"i 1 i 3 i 2 p c i 0 i 2147483647 i 2147483646 p",
         I.insert(1, 1) + I.insert(3, 1) + I.insert(2, 1) + I.items(3, 2, 1) + CLEAR
         + I.insert(0, 1) + I.insert(2147483647, 1) + I.insert(2147483646, 1)

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Checks a program's two options and that every other argument list is
 # ignored: --help or --version alone answers on standard output, status 0,
-# without reading the script waiting on standard input; anything else runs it.
+# without reading the script waiting on standard input; anything else runs
+# it, after one line on standard error for each argument.
 # The whole --help text must equal the program's PROGRAM.help beside this
 # script.
 #   check_options.sh PROGRAM BINARY VERSION
@@ -44,8 +45,8 @@ fi
 grep -qx "Full manual: man 1 $program" "$work/out" || fail "--help: no pointer to the manual"
 statuses=(0 1 100 101 102)
 case $program in
-    boxed_int_driver | int_driver) statuses+=(103) ;;
-    *) grep -q '^  103 ' "$work/out" && fail "--help: lists status 103, which it never returns" ;;
+    text_driver) grep -q '^  103 ' "$work/out" && fail "--help: lists status 103, which it never returns" ;;
+    *) statuses+=(103) ;;
 esac
 for code in "${statuses[@]}"; do
     grep -q "^  $code " <<<"$help" || fail "--help: exit status $code missing"
@@ -68,19 +69,56 @@ if [[ -w /dev/full ]]; then
     done
 fi
 
+# ignored SHOWN...: the lines that name arguments as ignored, each shown as
+# given (escaped and cut already).
+ignored() {
+    local shown
+    for shown; do
+        printf "%s: the argument '%s is ignored; the script is read from standard input\n" \
+            "$program" "$shown"
+    done
+}
+
+# run_ignored ARGUMENT... -- SHOWN...: the script runs as always, and
+# standard error names each argument, as SHOWN (with its closing quote).
+# Counts the argument lists in lists.
+lists=0
+run_ignored() {
+    local arguments=() label
+    while [[ $1 != -- ]]; do
+        arguments+=("$1")
+        shift
+    done
+    shift
+    label=$(printf "'%s' " "${arguments[@]}")
+    lists=$((lists + 1))
+    run "${arguments[@]}"
+    [[ $status == 0 && $(cat "$work/out") == "QUEUE SIZE: 0" ]] ||
+        fail "$label: not run as a script (status $status, output '$(cat "$work/out")')"
+    if ! diff -u --label expected --label "standard error" <(ignored "$@") "$work/err"; then
+        fail "$label: the ignored arguments are not named as above"
+    fi
+}
+
 # Any other argument list is ignored and the script runs as always.
 # An argument that only begins with an option's name is no option either.
 other_arguments=("-h" "-v" "--HELP" "--help=1" "--helpx" "--versions" "--version=2" "help"
-                 "--help --version" "--version extra" "script.txt" "")
+                 "--help --version" "--version extra" "script.txt")
 for arguments in "${other_arguments[@]}"; do
     read -ra words <<<"$arguments"
-    run "${words[@]}"
-    [[ $status == 0 && $(cat "$work/out") == "QUEUE SIZE: 0" && ! -s $work/err ]] ||
-        fail "'$arguments': not run as a script (status $status, output '$(cat "$work/out")')"
+    shown=()
+    for word in "${words[@]}"; do shown+=("$word'"); done
+    run_ignored "${words[@]}" -- "${shown[@]}"
 done
 # An empty argument is an argument too.
-run ""
-[[ $(cat "$work/out") == "QUEUE SIZE: 0" ]] || fail "'': not run as a script"
+run_ignored "" -- "'"
+# Control bytes, a backslash and bytes of 0x80 and above are escaped; an
+# argument is shown up to its 64th byte, and "..." says that more followed.
+run_ignored "$(printf 'a\tb\nc')" 'c:\dir' "$(printf 'caf\xc3\xa9\x7f')" -- \
+    "a\\x09b\\x0ac'" "c:\\x5cdir'" "caf\\xc3\\xa9\\x7f'"
+long=$(printf 'x%.0s' {1..64})
+run_ignored "$long" "${long}y" "$(printf '\x01%.0s' {1..70})" -- \
+    "$long'" "$long'..." "$(printf '\\x01%.0s' {1..64})'..."
 
-((failed == 0)) && echo "$program: --help, --version and ${#other_arguments[@]} other argument lists as expected"
+((failed == 0)) && echo "$program: --help, --version and $lists other argument lists as expected"
 exit $failed

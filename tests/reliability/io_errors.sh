@@ -8,8 +8,8 @@
 #   long transcript passes: status 1, "File too large", and the file holds
 #   exactly the transcript's first bytes up to the limit. Once with lines
 #   after the failure, once with the failure on the last line, so that the
-#   final flush finds nothing left to write; in pair_driver a dropped pair
-#   with an out-of-range key then changes errno as well.
+#   final flush finds nothing left to write; in pair_driver a key out of
+#   range then ends the run with its own message, which comes first.
 # - SIGPIPE ignored (inherited from here): a broken pipe is a write error
 #   like any other, status 1 and "Broken pipe".
 # The odd descriptors (closed, a directory, /dev/full) are odd_streams.sh's.
@@ -66,15 +66,20 @@ size_bytes=$(format_line size 0 | wc -c)
 if ((block > 1024)); then
     {
         for ((i = 0; i <= block / size_bytes; i++)); do echo s; done
-        # A key beyond 64 bits sets errno (ERANGE); the pair is dropped, so
-        # nothing more is written.
+        # A key beyond 64 bits ends the run (status 103) and writes nothing
+        # more.
         [[ $program == pair_driver ]] && echo 'a -99999999999999999999x'
     } >"$work/last.in"
-    "$binary" <"$work/last.in" >"$work/full.out"
+    run_status=0
+    [[ $program == pair_driver ]] && run_status=$(status_of not_parsed)
+    status=0
+    "$binary" <"$work/last.in" >"$work/full.out" 2>/dev/null || status=$?
+    [[ $status == "$run_status" ]] || fail "the last-line script without a limit: status $status"
     head -c 1024 "$work/full.out" >"$work/expected.out"
+    { message_for "$run_status" && cat "$work/message"; } >"$work/last_message"
     status=0
     limited 1 "${wrapper[@]}" "$binary" <"$work/last.in" >"$work/out" 2>"$work/err" || status=$?
-    expect "file size limit passed on the last line" "$status" "$output_lost" "$work/message" "$work/expected.out"
+    expect "file size limit passed on the last line" "$status" "$output_lost" "$work/last_message" "$work/expected.out"
 else
     echo "$program: output buffer of $block bytes is within the limit; last-line case skipped"
 fi

@@ -3,9 +3,10 @@
 // A read that fails ends the run of every program with status 100 wherever
 // it happens (between commands, inside a word, a pair's key or separator,
 // an integer operand), ahead of 103, while end of input at the same place
-// keeps its status. The script source fails like a transient error: after
-// the failure it would hand out the rest of the script, so a program that
-// read on would show it, and the source counts every read after the failure.
+// keeps its status (and ends a word as white space would). The script
+// source fails like a transient error: after the failure it would hand out
+// the rest of the script, so a program that read on would show it, and the
+// source counts every read after the failure.
 //
 // command_loop_flush_output turns any write lost on the way, however long
 // before the end, into status 1 with the error of the failed write, even
@@ -121,7 +122,8 @@ const ReadFailureCase kReadFailureCases[] = {
     {"text_in_separator", text_driver_run, "a apple\ns\n", 1, kFails, 100, ""},
     {"text_in_word", text_driver_run, "a apple\ns\n", 4, kFails, 100, ""},
     {"text_where_word_ends", text_driver_run, "a apple\ns\n", 7, kFails, 100, ""},
-    {"text_end_in_word", text_driver_run, "a apple\ns\n", 4, kEnds, 0, ""},
+    {"text_end_in_word", text_driver_run, "a apple\ns\n", 4, kEnds, 0,
+     "QUEUE PUSH 'ap' RETURN VALUE 1\n"},
     // pair_driver: key, separator, word.
     {"pair_in_key", pair_driver_run, "a 12 apple\ns\n", 3, kFails, 100, ""},
     {"pair_in_signed_key", pair_driver_run, "a -7 apple\ns\n", 3, kFails, 100, ""},
@@ -130,6 +132,8 @@ const ReadFailureCase kReadFailureCases[] = {
     {"pair_between_commands", pair_driver_run, "a 1 x\ns\n", 6, kFails, 100,
      "QUEUE PUSH (1, 'x') RETURN VALUE 1\n"},
     {"pair_end_in_separator", pair_driver_run, "a 12 apple\ns\n", 4, kEnds, 0, ""},
+    {"pair_end_in_word", pair_driver_run, "a 12 apple\ns\n", 7, kEnds, 0,
+     "QUEUE PUSH (12, 'ap') RETURN VALUE 1\n"},
     // boxed_int_driver: 100 comes ahead of 103; a number cut short is lost.
     {"boxed_before_operand", boxed_int_driver_run, "a 5\na 6\n", 5, kFails, 100,
      "QUEUE PUSH 5 RETURN VALUE 1\n"},
@@ -277,11 +281,12 @@ const OutputLossCase kOutputLossCases[] = {
     {"lost_inside_the_exit_line", text_driver_run, size_lines(9) + "q\n", 0, EFBIG, 0, false, 1,
      lost_message(EFBIG), false},
     // After the failure (the 10th line) ten more lines make another write,
-    // which fails with another error, and an out-of-range number is read
-    // whose command writes a line: the reason stays the first failure's.
+    // which fails with another error, the line after them is left for the
+    // final flush, and an out-of-range number ends the run: the reason
+    // stays the first failure's, after the run's own message.
     {"lost_then_out_of_range_number", boxed_int_driver_run,
-     size_lines(20) + "a 99999999999999999999\n", 0, ENOSPC, EIO, false, 1, lost_message(ENOSPC),
-     true},
+     size_lines(21) + "a 99999999999999999999\n", 0, ENOSPC, EIO, false, 1,
+     std::string(kIntNotParsed) + lost_message(ENOSPC), true},
 };
 
 class OutputLoss : public testing::TestWithParam<OutputLossCase> {};

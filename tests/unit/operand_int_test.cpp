@@ -1,16 +1,19 @@
-// operand_read_int must read exactly what fscanf(in, "%i", ...) reads: its
-// fast path for plain decimals may not differ from the library in the
-// result, the stored value, or where it leaves the stream. Each text is
-// opened twice with fmemopen, once for the library and once for the reader,
-// and the two outcomes (converted or not, value, every byte left unread) are
-// compared. The reader's stream is also given buffers of 1, 3, 8, 13 and 24
-// bytes, so that numbers cross the points where more is read in. The texts are a fixed list of
-// tricky pieces, every combination of leading white space, sign, number and terminator, and a
-// seeded random mix of the same pieces.
+// operand_read_int must read exactly the bytes that fscanf(in, "%li", ...)
+// reads into a long (the syntax of "%i"), and take the value only where an
+// int32_t holds it: its fast path for plain decimals may not differ from the
+// library in the result, the stored value, or where it leaves the stream.
+// Each text is opened twice with fmemopen, once for the library and once for
+// the reader, and the two outcomes (a value, none or out of range, the
+// value, every byte left unread) are compared. The reader's stream is also
+// given buffers of 1, 3, 8, 13 and 24 bytes, so that numbers cross the
+// points where more is read in. The texts are a fixed list of tricky pieces,
+// every combination of leading white space, sign, number and terminator,
+// and a seeded random mix of the same pieces.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -27,21 +30,39 @@ constexpr std::int32_t kUntouched = 0x5eed5eed;
 
 struct OperandOutcome {
     bool opened;
-    bool converted;
+    OperandInt result;
     std::int32_t value;
     int next;          // the first byte left unread, or EOF
     std::string rest;  // every byte after it
 };
 
-using OperandReader = bool (*)(std::FILE* in, std::int32_t* value);
+using OperandReader = OperandInt (*)(std::FILE* in, std::int32_t* value);
 
-bool operand_read_library(std::FILE* in, std::int32_t* value) {
-    int converted = *value;
-    if (std::fscanf(in, "%i", &converted) != 1) {
-        return false;
+// The reference: the library's conversion into a long, which saturates far
+// beyond the range of an int32_t, and that range checked apart.
+OperandInt operand_read_library(std::FILE* in, std::int32_t* value) {
+    long converted = 0;
+    if (std::fscanf(in, "%li", &converted) != 1) {
+        return OPERAND_INT_NONE;
     }
-    *value = converted;
-    return true;
+    if (converted < std::numeric_limits<std::int32_t>::min() ||
+        converted > std::numeric_limits<std::int32_t>::max()) {
+        return OPERAND_INT_OUT_OF_RANGE;
+    }
+    *value = static_cast<std::int32_t>(converted);
+    return OPERAND_INT_READ;
+}
+
+const char* operand_result_name(OperandInt result) {
+    switch (result) {
+        case OPERAND_INT_READ:
+            return "read";
+        case OPERAND_INT_NONE:
+            return "none";
+        case OPERAND_INT_OUT_OF_RANGE:
+            return "out of range";
+    }
+    return "?";
 }
 
 // How the reader's stream is set up: its buffer's size (0: the library's
@@ -61,7 +82,7 @@ constexpr ReaderSetup kReaderSetups[] = {
 
 OperandOutcome operand_outcome(const std::string& text, OperandReader read,
                                ReaderSetup setup = {0, false}) {
-    OperandOutcome outcome{false, false, kUntouched, EOF, {}};
+    OperandOutcome outcome{false, OPERAND_INT_NONE, kUntouched, EOF, {}};
     std::string buffer = text;  // fmemopen wants a writable buffer
     std::FILE* in = fmemopen(buffer.data(), buffer.size(), "r");
     if (in == nullptr) {
@@ -76,7 +97,7 @@ OperandOutcome operand_outcome(const std::string& text, OperandReader read,
         return outcome;
     }
     outcome.opened = true;
-    outcome.converted = read(in, &outcome.value);
+    outcome.result = read(in, &outcome.value);
     outcome.next = std::getc(in);
     for (int byte = std::getc(in); byte != EOF; byte = std::getc(in)) {
         outcome.rest.push_back(static_cast<char>(byte));
@@ -104,21 +125,21 @@ std::string operand_describe(const OperandOutcome& outcome) {
     if (!outcome.opened) {
         return "fmemopen failed";
     }
-    return std::string(outcome.converted ? "converted " : "not converted ") +
-           std::to_string(outcome.value) + ", next " + std::to_string(outcome.next) + ", rest " +
-           operand_escape(outcome.rest);
+    return std::string(operand_result_name(outcome.result)) + " " + std::to_string(outcome.value) +
+           ", next " + std::to_string(outcome.next) + ", rest " + operand_escape(outcome.rest);
 }
 
 struct OperandTally {
     std::size_t compared;
     std::size_t converted;
+    std::size_t out_of_range;
     std::size_t mismatches;
 };
 
 // Compares reader and library on every text; reports the first mismatches.
 OperandTally operand_compare_all(const std::vector<std::string>& texts) {
     constexpr std::size_t kReported = 20;
-    OperandTally tally{0, 0, 0};
+    OperandTally tally{0, 0, 0, 0};
     // Each text also with bytes after it, for the reader's in-place path.
     const std::string padding(16, '#');
     std::vector<std::string> padded = texts;
@@ -128,14 +149,14 @@ OperandTally operand_compare_all(const std::vector<std::string>& texts) {
     for (const std::string& text : padded) {
         const OperandOutcome expected = operand_outcome(text, operand_read_library);
         ++tally.compared;
-        tally.converted += expected.converted ? 1 : 0;
+        tally.converted += expected.result == OPERAND_INT_READ ? 1 : 0;
+        tally.out_of_range += expected.result == OPERAND_INT_OUT_OF_RANGE ? 1 : 0;
         for (const ReaderSetup& setup : kReaderSetups) {
             const OperandOutcome actual = operand_outcome(text, operand_read_int, setup);
             const bool same = expected.opened && actual.opened &&
-                              expected.converted == actual.converted &&
-                              expected.value == actual.value && expected.next == actual.next &&
-                              expected.rest == actual.rest &&
-                              (actual.converted || actual.value == kUntouched);
+                              expected.result == actual.result && expected.value == actual.value &&
+                              expected.next == actual.next && expected.rest == actual.rest &&
+                              (actual.result == OPERAND_INT_READ || actual.value == kUntouched);
             if (!same) {
                 ++tally.mismatches;
                 if (tally.mismatches <= kReported) {
@@ -147,8 +168,9 @@ OperandTally operand_compare_all(const std::vector<std::string>& texts) {
             }
         }
     }
-    std::printf("[ operand  ] %zu texts compared, %zu converted, %zu mismatches\n", tally.compared,
-                tally.converted, tally.mismatches);
+    std::printf(
+        "[ operand  ] %zu texts compared, %zu converted, %zu out of range, %zu mismatches\n",
+        tally.compared, tally.converted, tally.out_of_range, tally.mismatches);
     return tally;
 }
 
@@ -204,6 +226,7 @@ const std::vector<std::string>& operand_bodies() {
         "0777",
         "017777777777",
         "020000000000",
+        "020000000001",
         "037777777777",
         "040000000000",
         "040000000003",
@@ -220,6 +243,7 @@ const std::vector<std::string>& operand_bodies() {
         "0xAbCdEf",
         "0x7fffffff",
         "0x80000000",
+        "0x80000001",
         "0xffffffff",
         "0x100000000",
         "0x100000007",
@@ -256,36 +280,69 @@ const std::vector<std::string>& operand_terminators() {
 }
 
 TEST(OperandReadInt, HandWorkedOutcomes) {
-    // A few outcomes worked out by hand, so that the comparisons below are
-    // known to look at the right stream.
+    // Outcomes worked out by hand, so that the comparisons below are known
+    // to look at the right stream, and the bounds of the range in every
+    // base. Each text is read as it is, byte by byte, and with padding after
+    // it from a buffer already read in, where a plain decimal is read in
+    // place.
     struct Anchor {
         const char* text;
-        bool converted;
+        OperandInt result;
         std::int32_t value;
         int next;
     };
+    constexpr OperandInt kRead = OPERAND_INT_READ;
+    constexpr OperandInt kNone = OPERAND_INT_NONE;
+    constexpr OperandInt kRange = OPERAND_INT_OUT_OF_RANGE;
     const Anchor anchors[] = {
-        {"0x1f", true, 31, EOF},
-        {"  -010z", true, -8, 'z'},
-        {"08", true, 0, '8'},
-        {"0xg", true, 0, 'g'},
-        {"12x", true, 12, 'x'},
-        {"2147483648 ", true, INT32_MIN, ' '},
-        {"4294967301\n", true, 5, '\n'},
-        {"9223372036854775808", true, -1, EOF},  // saturates at LONG_MAX
-        {"-9223372036854775809", true, 0, EOF},  // saturates at LONG_MIN
-        {"", false, kUntouched, EOF},
-        {" \t\n\v\f\r", false, kUntouched, EOF},
-        {"+x", false, kUntouched, 'x'},
-        {"q", false, kUntouched, 'q'},
+        {"0x1f", kRead, 31, EOF},
+        {"  -010z", kRead, -8, 'z'},
+        {"08", kRead, 0, '8'},
+        {"0xg", kRead, 0, 'g'},
+        {"12x", kRead, 12, 'x'},
+        {"-0", kRead, 0, EOF},
+        {"00000000000000000000000000042 ", kRead, 34, ' '},
+        // The bounds, in decimal, octal and hexadecimal: the last value in
+        // range, then the first beyond it, on either side.
+        {"+2147483647 ", kRead, INT32_MAX, ' '},
+        {"2147483648 ", kRange, kUntouched, ' '},
+        {"-2147483648 ", kRead, INT32_MIN, ' '},
+        {"-2147483649 ", kRange, kUntouched, ' '},
+        {"017777777777 ", kRead, INT32_MAX, ' '},
+        {"020000000000 ", kRange, kUntouched, ' '},
+        {"-020000000000 ", kRead, INT32_MIN, ' '},
+        {"-0x000000000000000000080000000 ", kRead, INT32_MIN, ' '},
+        {"-020000000001 ", kRange, kUntouched, ' '},
+        {"0x7fffffff ", kRead, INT32_MAX, ' '},
+        {"0x80000000 ", kRange, kUntouched, ' '},
+        {"-0x80000000 ", kRead, INT32_MIN, ' '},
+        {"-0x80000001 ", kRange, kUntouched, ' '},
+        // Far beyond: past 2^32, 2^63 and 2^64, every digit consumed.
+        {"4294967301\n", kRange, kUntouched, '\n'},
+        {"9223372036854775808", kRange, kUntouched, EOF},
+        {"-9223372036854775809", kRange, kUntouched, EOF},
+        {"18446744073709551621x", kRange, kUntouched, 'x'},
+        {"0x10000000000000000g", kRange, kUntouched, 'g'},
+        {"01000000000000000000000 ", kRange, kUntouched, ' '},
+        {"", kNone, kUntouched, EOF},
+        {" \t\n\v\f\r", kNone, kUntouched, EOF},
+        {"+x", kNone, kUntouched, 'x'},
+        {"q", kNone, kUntouched, 'q'},
     };
+    const std::string padding(24, '#');
     for (const Anchor& anchor : anchors) {
         SCOPED_TRACE(operand_escape(anchor.text));
         const OperandOutcome outcome = operand_outcome(anchor.text, operand_read_int);
         ASSERT_TRUE(outcome.opened);
-        EXPECT_EQ(outcome.converted, anchor.converted);
+        EXPECT_EQ(outcome.result, anchor.result);
         EXPECT_EQ(outcome.value, anchor.value);
         EXPECT_EQ(outcome.next, anchor.next);
+        const OperandOutcome in_place = operand_outcome(anchor.text + padding, operand_read_int,
+                                                        {0, true});
+        ASSERT_TRUE(in_place.opened);
+        EXPECT_EQ(in_place.result, anchor.result) << "read in";
+        EXPECT_EQ(in_place.value, anchor.value) << "read in";
+        EXPECT_EQ(in_place.next, anchor.next == EOF ? '#' : anchor.next) << "read in";
     }
 }
 
@@ -304,9 +361,10 @@ TEST(OperandReadInt, MatchesLibraryOnEveryCombination) {
     }
     const OperandTally tally = operand_compare_all(texts);
     EXPECT_EQ(tally.mismatches, 0U);
-    // The set must exercise both outcomes.
+    // The set must exercise every outcome.
     EXPECT_GT(tally.converted, 0U);
-    EXPECT_LT(tally.converted, tally.compared);
+    EXPECT_GT(tally.out_of_range, 0U);
+    EXPECT_LT(tally.converted + tally.out_of_range, tally.compared);
 }
 
 // One random piece: white space, a sign, a prefix, a run of digits, or a
@@ -357,7 +415,7 @@ std::string operand_random_piece(std::mt19937& rng) {
 
 // Reads numbers from `text` one after another, with the library and with the
 // reader on streams of `buffer_size` bytes (0: the library's own), until the
-// library converts nothing; the first read where the two differ in outcome,
+// library finds no number; the first read where the two differ in outcome,
 // value or position, or "" when none does.
 std::string operand_sequence_mismatch(const std::string& text, std::size_t buffer_size) {
     std::string library_bytes = text;
@@ -372,19 +430,18 @@ std::string operand_sequence_mismatch(const std::string& text, std::size_t buffe
     for (int read = 0; mismatch.empty(); ++read) {
         std::int32_t expected = kUntouched;
         std::int32_t actual = kUntouched;
-        const bool library_converted = operand_read_library(library, &expected);
-        const bool reader_converted = operand_read_int(reader, &actual);
+        const OperandInt library_result = operand_read_library(library, &expected);
+        const OperandInt reader_result = operand_read_int(reader, &actual);
         const long library_at = std::ftell(library);
         const long reader_at = std::ftell(reader);
-        if (library_converted != reader_converted || expected != actual ||
-            library_at != reader_at) {
+        if (library_result != reader_result || expected != actual || library_at != reader_at) {
             mismatch = "read " + std::to_string(read) + ": fscanf " +
-                       (library_converted ? "converted " : "did not, ") + std::to_string(expected) +
+                       operand_result_name(library_result) + " " + std::to_string(expected) +
                        " up to byte " + std::to_string(library_at) + "; the reader " +
-                       (reader_converted ? "converted " : "did not, ") + std::to_string(actual) +
+                       operand_result_name(reader_result) + " " + std::to_string(actual) +
                        " up to byte " + std::to_string(reader_at);
         }
-        if (!library_converted) {
+        if (library_result == OPERAND_INT_NONE) {
             break;
         }
     }
@@ -450,7 +507,8 @@ TEST(OperandReadInt, MatchesLibraryOnSeededRandomMixes) {
     const OperandTally tally = operand_compare_all(texts);
     EXPECT_EQ(tally.mismatches, 0U);
     EXPECT_GT(tally.converted, 0U);
-    EXPECT_LT(tally.converted, tally.compared);
+    EXPECT_GT(tally.out_of_range, 0U);
+    EXPECT_LT(tally.converted + tally.out_of_range, tally.compared);
 }
 
 // Where the reads of a stream end, chosen chunk by chunk (chunked_stream.h),
@@ -494,10 +552,10 @@ TEST_P(ChunkedIntReads, MatchTheLibrary) {
     for (int read = 0;; ++read) {
         std::int32_t expected = kUntouched;
         std::int32_t actual = kUntouched;
-        const bool converted = operand_read_library(library, &expected);
-        ASSERT_EQ(operand_read_int(reader, &actual), converted) << "read " << read;
+        const OperandInt result = operand_read_library(library, &expected);
+        ASSERT_EQ(operand_read_int(reader, &actual), result) << "read " << read;
         ASSERT_EQ(actual, expected) << "read " << read;
-        if (!converted) {
+        if (result == OPERAND_INT_NONE) {
             break;
         }
         ++numbers;

@@ -24,23 +24,25 @@ namespace {
 
 constexpr std::size_t kBufferBytes = TEXT_BUFFER_SIZE;
 
-// The rule: one separator byte that must be white space, then word bytes
-// until a byte that ends the word (consumed, not stored), at most 128 of
-// them; a word needs at least one byte and its end.
+// The rule: one separator byte that must be white space, then word bytes,
+// at most 128 of them, up to the byte that ends the word, which is consumed
+// when it is white space and else given back; a word needs at least one
+// byte, and end of input ends it too.
 bool rule_read_word(std::FILE* in, std::string* word) {
     word->clear();
     int byte = std::getc(in);
     if (byte == EOF || !char_is_space(byte)) {
         return false;
     }
-    for (byte = std::getc(in); char_is_word_byte(byte); byte = std::getc(in)) {
+    constexpr auto kCapacity = static_cast<std::size_t>(TEXT_CAPACITY);
+    for (byte = std::getc(in); char_is_word_byte(byte) && word->size() < kCapacity;
+         byte = std::getc(in)) {
         word->push_back(static_cast<char>(byte));
-        if (word->size() == static_cast<std::size_t>(TEXT_CAPACITY)) {
-            byte = std::getc(in);  // the byte after a full word ends it, whatever it is
-            break;
-        }
     }
-    return byte != EOF && !word->empty();
+    if (byte != EOF && !char_is_space(byte)) {
+        (void)std::ungetc(byte, in);  // one byte: always given back
+    }
+    return !word->empty();
 }
 
 // The stored word as word.h lays it out, or why it is not that: its bytes,
@@ -70,8 +72,10 @@ constexpr WordSetup kWordSetups[] = {
     {0, false}, {0, true}, {1, false}, {8, true}, {17, true}, {18, true}, {24, true}, {64, true},
 };
 
-// Reads words from `text` by the rule and by the reader until the rule
-// yields none; the first difference, or "" when there is none. Counts the
+// Reads words from `text` by the rule and by the reader, each read where the
+// last one left off, until the rule's stream is at its end; the first
+// difference, or "" when there is none. A read that yields no word still
+// consumes a byte, its separator, unless the input has ended. Counts the
 // words read in *words.
 std::string word_sequence_mismatch(const std::string& text, WordSetup setup, std::size_t* words) {
     std::string rule_bytes = text;
@@ -104,10 +108,10 @@ std::string word_sequence_mismatch(const std::string& text, WordSetup setup, std
         } else if (expected && !stored_mismatch(buffer, word).empty()) {
             mismatch = prefix + stored_mismatch(buffer, word);
         }
-        if (!expected) {
+        if (!expected && std::feof(rule) != 0) {
             break;
         }
-        ++*words;
+        *words += expected ? 1 : 0;
     }
     if (rule != nullptr) {
         (void)std::fclose(rule);  // read only: nothing to lose
@@ -132,7 +136,9 @@ std::string random_word(std::mt19937& rng, std::size_t length) {
 
 // Scripts' worth of operands: mostly ordinary words with every separator and
 // end, lengths around the eight- and sixteen-byte steps and up to past the
-// cap, and now and then an operand that fails (which ends the sequence).
+// cap, now and then an operand that fails, and in every other sequence a
+// last word that the end of input ends. A byte of 0x80 or above that ends a
+// word stays, so the next operand fails on it as a separator.
 TEST(OperandReadWord, FollowsTheRuleReadAfterRead) {
     std::mt19937 rng(0x30a5U);  // fixed seed: the same texts on every run
     static const char kSpaces[] = {' ', '\t', '\n', '\v', '\f', '\r'};
@@ -150,12 +156,16 @@ TEST(OperandReadWord, FollowsTheRuleReadAfterRead) {
             text.push_back(kEnds[rng() % sizeof kEnds]);
             if (rng() % 300 == 0) {
                 // A word past the cap (its rest is then no separator), a bad
-                // separator or an empty word: the sequence ends there.
+                // separator or an empty word.
                 static const char* const kFailures[] = {"x", "  ", nullptr};
                 const char* failure = kFailures[rng() % 3];
                 text += failure != nullptr ? std::string(failure)
                                            : " " + random_word(rng, 129 + rng() % 12) + "\n";
             }
+        }
+        if (sequence % 2 == 1) {
+            text += " " +
+                    random_word(rng, kLengths[rng() % (sizeof kLengths / sizeof kLengths[0])]);
         }
         for (const WordSetup& setup : kWordSetups) {
             EXPECT_EQ(word_sequence_mismatch(text, setup, &words), "")
@@ -163,8 +173,8 @@ TEST(OperandReadWord, FollowsTheRuleReadAfterRead) {
                 << (setup.primed ? ", read in" : "");
         }
     }
-    // Most sequences run long before their first failure.
-    EXPECT_GT(words, 60U * 8U * 50U);
+    // Most operands are words.
+    EXPECT_GT(words, 60U * 8U * 100U);
     std::printf("[ words    ] %zu words compared\n", words);
 }
 
@@ -191,11 +201,18 @@ const ChunkedCase kChunkedWordCases[] = {
     // The separator at one read's end, the word in the next.
     {"separator_at_a_read_end", {kSpaceAt21, " word ", " ", "word\n"}},
     // A full word whose last byte ends a read: the next read's first byte
-    // ends it, whatever it is, and is consumed.
+    // ends it, whatever it is, consumed when it is white space and else
+    // left; a byte of 0x80 or above at a read's start likewise.
     {"full_word_at_a_read_end", {" " + std::string(TEXT_CAPACITY, 'f'), "g h\n"}},
     {"full_word_then_space", {" " + std::string(TEXT_CAPACITY, 'f'), " h\n"}},
-    // The input ends inside the word, or right after it: no word.
-    {"end_inside_a_word", {kSpaceAt21, " abcdefghijklmnopqrst"}},
+    {"full_word_then_high_byte", {" " + std::string(TEXT_CAPACITY, 'f'), "\x80 h\n"}},
+    {"high_byte_at_a_read_start", {kSpaceAt21, " abc", "\xff def\n"}},
+    // The input ends right after the word: the word is taken, a full one
+    // too; a 129th byte stays.
+    {"end_right_after_a_word", {kSpaceAt21, " abcdefghijklmnopqrst"}},
+    {"end_right_after_a_full_word",
+     {kSpaceAt21, " " + std::string(100, 'f'), std::string(28, 'g')}},
+    {"end_right_after_a_129th_byte", {" " + std::string(TEXT_CAPACITY, 'f'), "g"}},
     {"end_in_the_separator", {kSpaceAt21, " "}},
 };
 

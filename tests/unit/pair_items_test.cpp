@@ -88,11 +88,15 @@ TEST(PairItemRelease, NullAndRecordWithoutText) {
     release_pair_item(pair);
 }
 
+// What read_pair_item makes of an operand: a pair, none (the command is
+// dropped), or none for a key out of range (the run ends).
+enum PairOutcome { kPair, kDropped, kKeyOutOfRange };
+
 // `input` is what follows the command letter.
 struct PairReadCase {
     const char* name;
     std::string input;
-    bool yields;
+    PairOutcome outcome;
     std::int32_t key;
     std::string stored;  // the word's bytes before the terminating NUL
     int next;            // the first byte left unread, or EOF
@@ -104,47 +108,52 @@ void PrintTo(const PairReadCase& c, std::ostream* os) {
 
 const std::vector<PairReadCase>& pair_read_cases() {
     static const std::vector<PairReadCase> cases = {
-        {"key_and_word", " 7 apple\nZ", true, 7, "apple", 'Z'},
-        {"no_space_before_key", "7 apple\n", true, 7, "apple", EOF},
-        {"line_ends_before_key", "\n\t 10 fig\n", true, 10, "fig", EOF},
-        {"line_feed_separator", " 9\nplum\nZ", true, 9, "plum", 'Z'},
-        {"word_ended_by_tab", " 3 w\tZ", true, 3, "w", 'Z'},
-        {"negative_hex", " -0x1F x\n", true, -31, "x", EOF},
-        {"upper_case_hex", " 0X1f x\n", true, 31, "x", EOF},
-        {"hex", " 0x10 x\n", true, 16, "x", EOF},
-        {"octal", " 010 x\n", true, 8, "x", EOF},
-        {"negative_octal", " -010 x\n", true, -8, "x", EOF},
-        {"plus_sign", " +5 x\n", true, 5, "x", EOF},
-        {"zero", " 0 x\n", true, 0, "x", EOF},
-        {"int32_min", " -2147483648 x\n", true, INT32_MIN, "x", EOF},
-        {"int32_max", " 2147483647 x\n", true, INT32_MAX, "x", EOF},
-        // Beyond 32 bits: the value goes through a long, which saturates,
-        // and its low 32 bits are stored.
-        {"decimal_2_pow_32_plus_1", " 4294967297 x\n", true, 1, "x", EOF},
-        {"decimal_saturates", " 99999999999999999999 x\n", true, -1, "x", EOF},
-        {"decimal_2_pow_31", " 2147483648 x\n", true, INT32_MIN, "x", EOF},
-        {"decimal_below_int32_min", " -2147483649 x\n", true, INT32_MAX, "x", EOF},
-        {"negative_saturates", " -99999999999999999999 x\n", true, 0, "x", EOF},
-        {"hex_33_bits", " 0x1FFFFFFFE x\n", true, -2, "x", EOF},
-        {"hex_saturates", " 0x10000000000000000 x\n", true, -1, "x", EOF},
-        {"high_byte_ends_word", " 1 caf\xc3\xa9", true, 1, "caf", 0xa9},
-        {"quote_mark", " 1 it's\n", true, 1, "it's", EOF},
-        {"nul_inside", item_bytes(" 1 ab\0cd\nZ"), true, 1, item_bytes("ab\0cd"), 'Z'},
-        {"nul_first", item_bytes(" 2 \0zz\n"), true, 2, item_bytes("\0zz"), EOF},
-        {"cap_128", " 1 " + item_word_128() + "\nZ", true, 1, item_word_128(), 'Z'},
-        {"cap_129_byte_lost", " 1 " + item_word_128() + "YZ", true, 1, item_word_128(), 'Z'},
-        {"two_spaces_after_key", " 7  zzz", false, 0, "", 'z'},
-        {"letter_after_key", " 7xs", false, 0, "", 's'},
-        {"high_byte_after_key", " 8\x80s", false, 0, "", 's'},
-        {"high_byte_after_separator", " 2 \x80s", false, 0, "", 's'},
-        {"letter_for_key", "x", false, 0, "", 'x'},
-        {"letter_for_key_after_space", " s", false, 0, "", 's'},
-        {"punctuation_for_key", " !", false, 0, "", '!'},
-        {"empty_input", "", false, 0, "", EOF},
-        {"eof_after_white_space", " \n\t", false, 0, "", EOF},
-        {"eof_after_key", " 5", false, 0, "", EOF},
-        {"eof_after_separator", " 5 ", false, 0, "", EOF},
-        {"eof_after_word", " 5 word", false, 0, "", EOF},
+        {"key_and_word", " 7 apple\nZ", kPair, 7, "apple", 'Z'},
+        {"no_space_before_key", "7 apple\n", kPair, 7, "apple", EOF},
+        {"line_ends_before_key", "\n\t 10 fig\n", kPair, 10, "fig", EOF},
+        {"line_feed_separator", " 9\nplum\nZ", kPair, 9, "plum", 'Z'},
+        {"word_ended_by_tab", " 3 w\tZ", kPair, 3, "w", 'Z'},
+        {"negative_hex", " -0x1F x\n", kPair, -31, "x", EOF},
+        {"upper_case_hex", " 0X1f x\n", kPair, 31, "x", EOF},
+        {"hex", " 0x10 x\n", kPair, 16, "x", EOF},
+        {"octal", " 010 x\n", kPair, 8, "x", EOF},
+        {"negative_octal", " -010 x\n", kPair, -8, "x", EOF},
+        {"plus_sign", " +5 x\n", kPair, 5, "x", EOF},
+        {"zero", " 0 x\n", kPair, 0, "x", EOF},
+        {"int32_min", " -2147483648 x\n", kPair, INT32_MIN, "x", EOF},
+        {"int32_max", " 2147483647 x\n", kPair, INT32_MAX, "x", EOF},
+        {"octal_int32_max", " 017777777777 x\n", kPair, INT32_MAX, "x", EOF},
+        {"hex_int32_min", " -0x80000000 x\n", kPair, INT32_MIN, "x", EOF},
+        // Beyond 32 bits: no pair, every digit consumed, the word unread.
+        {"decimal_2_pow_32_plus_1", " 4294967297 x\n", kKeyOutOfRange, 0, "", ' '},
+        {"decimal_beyond_64_bits", " 99999999999999999999 x\n", kKeyOutOfRange, 0, "", ' '},
+        {"decimal_2_pow_31", " 2147483648 x\n", kKeyOutOfRange, 0, "", ' '},
+        {"decimal_below_int32_min", " -2147483649 x\n", kKeyOutOfRange, 0, "", ' '},
+        {"negative_beyond_64_bits", " -99999999999999999999 x\n", kKeyOutOfRange, 0, "", ' '},
+        {"octal_2_pow_31", " 020000000000 x\n", kKeyOutOfRange, 0, "", ' '},
+        {"hex_2_pow_31", " 0x80000000 x\n", kKeyOutOfRange, 0, "", ' '},
+        {"hex_33_bits", " 0x1FFFFFFFE x\n", kKeyOutOfRange, 0, "", ' '},
+        {"hex_beyond_64_bits", " 0x10000000000000000 x\n", kKeyOutOfRange, 0, "", ' '},
+        {"out_of_range_at_eof", " 4294967303", kKeyOutOfRange, 0, "", EOF},
+        {"high_byte_ends_word", " 1 caf\xc3\xa9", kPair, 1, "caf", 0xc3},
+        {"quote_mark", " 1 it's\n", kPair, 1, "it's", EOF},
+        {"nul_inside", item_bytes(" 1 ab\0cd\nZ"), kPair, 1, item_bytes("ab\0cd"), 'Z'},
+        {"nul_first", item_bytes(" 2 \0zz\n"), kPair, 2, item_bytes("\0zz"), EOF},
+        {"cap_128", " 1 " + item_word_128() + "\nZ", kPair, 1, item_word_128(), 'Z'},
+        {"cap_129th_byte_left", " 1 " + item_word_128() + "YZ", kPair, 1, item_word_128(), 'Y'},
+        {"cap_128_at_eof", " 1 " + item_word_128(), kPair, 1, item_word_128(), EOF},
+        {"two_spaces_after_key", " 7  zzz", kDropped, 0, "", 'z'},
+        {"letter_after_key", " 7xs", kDropped, 0, "", 's'},
+        {"high_byte_after_key", " 8\x80s", kDropped, 0, "", 's'},
+        {"high_byte_after_separator", " 2 \x80s", kDropped, 0, "", 0x80},
+        {"letter_for_key", "x", kDropped, 0, "", 'x'},
+        {"letter_for_key_after_space", " s", kDropped, 0, "", 's'},
+        {"punctuation_for_key", " !", kDropped, 0, "", '!'},
+        {"empty_input", "", kDropped, 0, "", EOF},
+        {"eof_after_white_space", " \n\t", kDropped, 0, "", EOF},
+        {"eof_after_key", " 5", kDropped, 0, "", EOF},
+        {"eof_after_separator", " 5 ", kDropped, 0, "", EOF},
+        {"eof_right_after_word", " 5 word", kPair, 5, "word", EOF},
     };
     return cases;
 }
@@ -157,13 +166,15 @@ TEST_P(PairItemRead, KeyThenWord) {
     std::FILE* in = fmemopen(input.data(), input.size(), "r");
     ASSERT_NE(in, nullptr);
     fail_alloc_reset();
-    PairItem* pair = read_pair_item(in);
+    bool key_out_of_range = true;
+    PairItem* pair = read_pair_item(in, &key_out_of_range);
     const long allocations = fail_alloc_count();
     const int next = std::getc(in);
     (void)std::fclose(in);  // read only: nothing to lose
 
     EXPECT_EQ(next, c.next);
-    if (!c.yields) {
+    EXPECT_EQ(key_out_of_range, c.outcome == kKeyOutOfRange);
+    if (c.outcome != kPair) {
         EXPECT_EQ(pair, nullptr);
         // Only the text buffer, which comes first; no record is made.
         EXPECT_EQ(allocations, 1);
@@ -208,7 +219,8 @@ TEST_P(PairItemReadFailure, YieldsNoneAndLeavesNothing) {
     std::FILE* in = fmemopen(input.data(), input.size(), "r");
     ASSERT_NE(in, nullptr);
     fail_alloc_at(c.fail_at);
-    PairItem* pair = read_pair_item(in);
+    bool key_out_of_range = true;
+    PairItem* pair = read_pair_item(in, &key_out_of_range);
     const long allocations = fail_alloc_count();
     const long failures = fail_alloc_failures();
     fail_alloc_reset();
@@ -216,6 +228,7 @@ TEST_P(PairItemReadFailure, YieldsNoneAndLeavesNothing) {
     (void)std::fclose(in);  // read only: nothing to lose
 
     EXPECT_EQ(pair, nullptr);
+    EXPECT_FALSE(key_out_of_range);
     EXPECT_EQ(allocations, c.fail_at);
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(next, c.next);

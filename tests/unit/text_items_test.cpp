@@ -92,20 +92,28 @@ const std::vector<TextReadCase>& text_read_cases() {
         {"vertical_tab_then_form_feed", "\vw\fZ", true, "w", 'Z'},
         {"space_ends_word", " a b", true, "a", 'b'},
         {"odd_bytes_stored", " it's\"\x01\x7f~\n", true, "it's\"\x01\x7f~", EOF},
-        {"high_byte_ends_word", " caf\xc3\xa9", true, "caf", 0xa9},
+        {"high_byte_ends_word", " caf\xc3\xa9", true, "caf", 0xc3},
         {"nul_inside", item_bytes(" ab\0cd\nZ"), true, item_bytes("ab\0cd"), 'Z'},
         {"nul_first", item_bytes(" \0\n"), true, item_bytes("\0"), EOF},
         {"cap_128", " " + item_word_128() + "\nZ", true, item_word_128(), 'Z'},
-        {"cap_129_byte_lost", " " + item_word_128() + "YZ", true, item_word_128(), 'Z'},
+        // The byte after a full word ends it: white space is consumed, any
+        // other byte stays.
+        {"cap_129th_byte_space", " " + item_word_128() + " Z", true, item_word_128(), 'Z'},
+        {"cap_129th_byte_letter", " " + item_word_128() + "YZ", true, item_word_128(), 'Y'},
+        {"cap_129th_byte_high", " " + item_word_128() + "\xe9Z", true, item_word_128(), 0xe9},
+        {"cap_129th_byte_nul", item_bytes(" ") + item_word_128() + item_bytes("\0Z"), true,
+         item_word_128(), 0},
         {"letter_separator", "sapple\n", false, "", 'a'},
         {"high_byte_separator", "\x80x", false, "", 'x'},
         {"second_space", "  x", false, "", 'x'},
         {"line_feed_after_separator", " \nx", false, "", 'x'},
-        {"high_byte_after_separator", " \x80x", false, "", 'x'},
+        {"high_byte_after_separator", " \x80x", false, "", 0x80},
         {"empty_input", "", false, "", EOF},
         {"eof_after_separator", " ", false, "", EOF},
-        {"eof_after_word", " abc", false, "", EOF},
-        {"eof_after_128_bytes", " " + item_word_128(), false, "", EOF},
+        // End of input ends a word as white space would.
+        {"eof_right_after_word", " abc", true, "abc", EOF},
+        {"eof_right_after_128_bytes", " " + item_word_128(), true, item_word_128(), EOF},
+        {"eof_right_after_129_bytes", " " + item_word_128() + "Y", true, item_word_128(), 'Y'},
     };
     return cases;
 }
