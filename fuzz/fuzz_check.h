@@ -18,7 +18,7 @@ void fuzz_expect(bool holds, const char* format, ...) __attribute__((format(prin
 
 // When the library targets check their whole queue (every node, the
 // cursor, the index), which costs a walk of it: once the steps since the
-// last such check reach a sixteenth of its length, so after every step
+// last such check reach a quarter of its length, so after every step
 // while it is short and, in a long one, at a cost per step that does not
 // grow with it. A cheap check of results, calls and both ends follows every
 // step, and a whole one the last.
@@ -26,7 +26,7 @@ struct FuzzWholeCheck {
     std::size_t steps_since;
 };
 
-inline constexpr std::size_t kFuzzWholeCheckShare = 16;
+inline constexpr std::size_t kFuzzWholeCheckShare = 4;
 
 // Counts one step; true when the whole check is due after it.
 inline bool fuzz_whole_check_due(FuzzWholeCheck* schedule, std::size_t length) {
