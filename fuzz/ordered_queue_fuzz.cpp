@@ -169,10 +169,10 @@ void model_insert_value(Model* model, std::int32_t value) {
     const OrderedModelPlace place = ordered_model_place(model->list, cell, model_rank(model));
     model_expect(model, queue_insert(model->queue, cell), "insert refused");
     // What an insert promises of its calls; none into an empty queue.
-    model_expect_none(model, recording_check_insert_calls(
-                                 model->list.items, cell,
-                                 recording_mark(model->compare, model->with_data),
-                                 place.tail_append));
+    model_expect_none(model,
+                      recording_check_insert_calls(model->list.items, cell,
+                                                   recording_mark(model->compare, model->with_data),
+                                                   place.tail_append));
     recording_log_reset();
     ordered_model_insert(model->list, cell, place);
 }
@@ -214,8 +214,7 @@ void model_erase(Model* model, InputCursor* cursor) {
     }
     // The model goes first: the queue frees what it releases.
     const std::vector<const void*> before = model->list.items;
-    std::vector<const void*> releases = ordered_model_erase(model->list, &probe,
-                                                            model_rank(model));
+    std::vector<const void*> releases = ordered_model_erase(model->list, &probe, model_rank(model));
     model_expect(model, queue_erase(model->queue, &probe) == !releases.empty(),
                  "erase result differs");
     model_expect_none(model, recording_check_erase_calls(

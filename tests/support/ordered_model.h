@@ -131,8 +131,7 @@ inline std::string ordered_model_check_ends(const Queue* queue, const OrderedMod
                std::to_string(model.items.size());
     }
     if (model.items.empty()) {
-        return queue->head == nullptr && queue->tail == nullptr ? ""
-                                                                : "an empty queue has an end";
+        return queue->head == nullptr && queue->tail == nullptr ? "" : "an empty queue has an end";
     }
     if (queue->head == nullptr || queue->head->item != model.items.front()) {
         return "the head is not the model's";

@@ -1395,9 +1395,9 @@ void model_erase(Queue* queue, QueueModel& model, std::int32_t value) {
     const std::vector<int> released = values_of(
         ordered_model_erase(model.list, &value, model_rank(model)));
     EXPECT_EQ(queue_erase(queue, &value), !released.empty());
-    EXPECT_EQ(recording_check_erase_calls(before, &value,
-                                          recording_mark(model.order, model.with_data)),
-              "");
+    EXPECT_EQ(
+        recording_check_erase_calls(before, &value, recording_mark(model.order, model.with_data)),
+        "");
     EXPECT_EQ(released_values(), released);
 }
 
