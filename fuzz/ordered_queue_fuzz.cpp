@@ -63,17 +63,19 @@ constexpr const char* kOpNames[OP_COUNT] = {
 };
 
 struct Model {
-    Queue* queue;
+    Queue* queue = nullptr;
     OrderedModel list;  // the queued cells (tests/support/ordered_model.h)
-    bool has_compare;
-    RecordingOrder compare;  // the order of the installed comparison, of either kind
-    bool with_data;          // the comparison is recording_compare_with_data on &data
-    RecordingOrder data;
-    bool has_release;
-    std::int32_t next_id;
-    std::size_t step;  // operation number, for messages
-    ModelOp op;
-    FuzzWholeCheck whole;
+    bool has_compare = false;
+    // The order of the installed comparison, of either kind; greatest first
+    // stands for the order of none.
+    RecordingOrder compare = RECORDING_GREATER_FIRST;
+    bool with_data = false;  // the comparison is recording_compare_with_data on &data
+    RecordingOrder data = RECORDING_GREATER_FIRST;
+    bool has_release = false;
+    std::int32_t next_id = 0;
+    std::size_t step = 0;  // operation number, for messages
+    ModelOp op = OP_SIZE;
+    FuzzWholeCheck whole = {0};
 };
 
 // A small range of values, so that equal items are common.
@@ -346,10 +348,9 @@ void model_step(Model* model, InputCursor* cursor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputCursor cursor{data, size, 0};
-    // Zeroed: no callbacks, greatest first recorded as the order of none.
-    Model model{};
+    // No callbacks yet.
+    Model model;
     model.queue = queue_create();
-    model.op = OP_SIZE;
     recording_log_reset();
     if (model.queue == nullptr) {
         fuzz_fail("queue_create failed");
