@@ -139,6 +139,34 @@ inline auto recording_index_order(RecordingOrder order) {
     };
 }
 
+// Whether the calls in the log keep the promise of recording_check_insert_calls
+// below before its tail rule, found by sorting: for a walk of many pushed
+// items (a long fuzz input's), where a scan of the queue a call would cost
+// its length times theirs.
+template <typename Pointer>
+bool recording_insert_calls_sound(const std::vector<Pointer>& queued, const void* item, char mark) {
+    std::vector<const void*> firsts;
+    firsts.reserve(recording_log.compares.size());
+    for (const RecordedCompare& call : recording_log.compares) {
+        if (call.second != item || call.by != mark) {
+            return false;
+        }
+        firsts.push_back(call.first);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    if (std::adjacent_find(firsts.begin(), firsts.end()) != firsts.end()) {
+        return false;
+    }
+    std::vector<const void*> sorted(queued.begin(), queued.end());
+    std::sort(sorted.begin(), sorted.end());
+    return std::all_of(firsts.begin(), firsts.end(), [&sorted](const void* first) {
+        return std::binary_search(sorted.begin(), sorted.end(), first);
+    });
+}
+
+// Past this many calls, recording_check_insert_calls sorts.
+inline constexpr std::size_t kRecordingScannedCalls = 32;
+
 // What queue_insert promises of the CompareFn calls in the log, for the
 // insert of `item` into a queue that held `queued` (head first) under the
 // comparison that leaves `mark`: each call is (a queued item, the new item)
@@ -150,8 +178,11 @@ template <typename Pointer>
 std::string recording_check_insert_calls(const std::vector<Pointer>& queued, const void* item,
                                          char mark, bool tail_append) {
     const std::vector<RecordedCompare>& calls = recording_log.compares;
+    // The scan below names the first call that breaks the promise.
+    const bool scan = calls.size() <= kRecordingScannedCalls ||
+                      !recording_insert_calls_sound(queued, item, mark);
     std::vector<const void*> asked;
-    for (std::size_t index = 0; index < calls.size(); ++index) {
+    for (std::size_t index = 0; scan && index < calls.size(); ++index) {
         const RecordedCompare& call = calls[index];
         // Built only for a fault: the fuzz target checks every insert.
         auto where = [index] { return "compare call " + std::to_string(index) + ": "; };
