@@ -16,4 +16,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 // Aborts with the printf-style message when `holds` is false.
 void fuzz_expect(bool holds, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// When the library targets check their whole queue (every node, the
+// cursor, the index), which costs a walk of it: after every step while the
+// queue is short, so that the seeds and short inputs see each step whole,
+// and in a longer one once the steps since the last such check reach a
+// quarter of its length, at a cost per step that does not grow with it. A
+// cheap check of results, calls and both ends follows every step, and a
+// whole one the last.
+struct FuzzWholeCheck {
+    std::size_t steps_since;
+};
+
+inline constexpr std::size_t kFuzzWholeCheckShort = 32;
+inline constexpr std::size_t kFuzzWholeCheckShare = 4;
+
+// Counts one step; true when the whole check is due after it.
+inline bool fuzz_whole_check_due(FuzzWholeCheck* schedule, std::size_t length) {
+    schedule->steps_since += 1;
+    if (length > kFuzzWholeCheckShort && schedule->steps_since * kFuzzWholeCheckShare < length) {
+        return false;
+    }
+    schedule->steps_since = 0;
+    return true;
+}
+
 #endif

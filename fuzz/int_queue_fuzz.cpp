@@ -1,14 +1,16 @@
 // int_queue against a reference model. The input is decoded into a sequence
 // of operations with signed operands (negative ones exercise refusal), run
 // on the process-wide queue and on a vector that follows its rules, inserts
-// placed by a plain scan from the head. Every result and the size are
-// checked at once, the head, the tail, the whole traversal by the cursor
-// and the skip index over the inserted values (through the test seams of
-// tests/support/int_queue_hook.h) after every operation, and every position
-// at the end of the input; the queue is cleared at the end, so no node
-// outlives the input. Runs of inserts that each belong at the tail, mixed
-// with pushes, drive the tail check and grow the queue past the length
-// where the index starts.
+// placed by a plain scan from the head. Every result, the size, the head
+// and the position before it are checked after every operation; on the
+// schedule of fuzz_whole_check_due and after the last operation, the tail,
+// the position after it, the whole traversal by the cursor and the skip
+// index over the inserted values (through the test seams of
+// tests/support/int_queue_hook.h), and every position at the end of the
+// input; the queue is cleared at the end, so no node outlives the input.
+// Runs of inserts that each belong at the tail, mixed with pushes, drive
+// the tail check and grow the queue past the length where the index
+// starts.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +42,7 @@ struct IntModel {
     std::vector<IntModelEntry> entries;  // head first (tests/support/int_model.h)
     std::size_t step;
     IntOp op;
+    FuzzWholeCheck whole;
 };
 
 // Mostly small values, a few of them negative, so that equal values are
@@ -72,15 +75,21 @@ std::int32_t int_model_size(const IntModel* model) {
     return static_cast<std::int32_t>(model->entries.size());
 }
 
-// Size, both ends, the positions just outside them, and every value that
-// the cursor visits, which must end right after the tail.
-void int_model_check_queue(const IntModel* model) {
-    const std::int32_t size = int_model_size(model);
-    int_model_expect_value(model, "size", int_queue_size(), size);
+// What every operation is checked for: the size, the head and the
+// position before it, none of which walks the queue.
+void int_model_check_cheap(const IntModel* model) {
+    int_model_expect_value(model, "size", int_queue_size(), int_model_size(model));
     int_model_expect_value(model, "head", int_queue_item_at(0), int_model_at(model, 0));
+    int_model_expect_value(model, "position -1", int_queue_item_at(-1), -1);
+}
+
+// The cheap checks, the tail and the position after it, every value that
+// the cursor visits, which must end right after the tail, and the index.
+void int_model_check_queue(const IntModel* model) {
+    int_model_check_cheap(model);
+    const std::int32_t size = int_model_size(model);
     int_model_expect_value(model, "tail", int_queue_item_at(size - 1),
                            int_model_at(model, size - 1));
-    int_model_expect_value(model, "position -1", int_queue_item_at(-1), -1);
     int_model_expect_value(model, "position size", int_queue_item_at(size), -1);
     const IntNode* node = int_queue_first();
     for (const IntModelEntry& wanted : model->entries) {
@@ -176,13 +185,17 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
         case INT_OP_COUNT:
             break;
     }
-    int_model_check_queue(model);
+    if (fuzz_whole_check_due(&model->whole, entries.size())) {
+        int_model_check_queue(model);
+    } else {
+        int_model_check_cheap(model);
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    IntModel model{{}, 0, INT_OP_SIZE};
+    IntModel model{{}, 0, INT_OP_SIZE, {0}};
     // The previous input cleared the queue; it starts empty.
     int_model_check_queue(&model);
 
@@ -192,6 +205,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.step += 1;
         int_model_step(&model, &cursor);
     }
+    int_model_check_queue(&model);
     int_model_check_all(&model);
 
     model.op = INT_OP_CLEAR;

@@ -1,19 +1,20 @@
-// ordered_queue against a reference model. The input is decoded into a
-// configuration byte and a sequence of operations on int cells compared by
-// value; each operation runs on a real Queue and on a vector that follows
-// the queue's rules, inserts placed by a plain walk from the head. After
-// every operation the target checks the result, the list itself (order of
-// the very item pointers, count, tail, installed callbacks), the same item
-// pointers lent by the traversal cursor, the skip index over the inserted
-// items (each upper level a sublist of them in rank order), the CompareFn
-// calls against what each operation promises (an erase asks every item
-// once, head to tail; an insert asks only (queued, new) pairs, no item
-// twice, none of an empty queue, and the tail alone when the item belongs
-// behind a tail that an insert appended) and the exact sequence of
-// ReleaseFn calls. Any difference aborts. Runs of inserts that each rank
-// behind the tail, pushes, and changes of comparison of both kinds drive
-// the tail check and the index, which starts once a queue is long enough.
-#include <algorithm>
+// ordered_queue against the reference model of tests/support/ordered_model.h.
+// The input is decoded into a configuration byte and a sequence of
+// operations on int cells compared by value; each operation runs on a real
+// Queue and on the model, inserts placed by a plain walk from the head.
+// After every operation the target checks the result, the count and both
+// ends, the installed callbacks, the CompareFn calls against what each
+// operation promises (an erase asks every item once, head to tail; an
+// insert asks only (queued, new) pairs, no item twice, none of an empty
+// queue, and the tail alone when the item belongs behind a tail that an
+// insert appended) and the exact sequence of ReleaseFn calls; on the
+// schedule of fuzz_whole_check_due and after the last operation, the whole
+// list (order of the very item pointers, the same pointers lent by the
+// traversal cursor) and the skip index over the inserted items (each upper
+// level a sublist of them in rank order). Any difference aborts. Runs of
+// inserts that each rank behind the tail, pushes, and changes of comparison
+// of both kinds drive the tail check and the index, which starts once a
+// queue is long enough.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -22,8 +23,8 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/input_cursor.h"
 #include "queue/ordered_queue.h"
+#include "tests/support/ordered_model.h"
 #include "tests/support/recording_callbacks.h"
-#include "tests/support/skip_check.h"
 
 namespace {
 
@@ -62,20 +63,19 @@ constexpr const char* kOpNames[OP_COUNT] = {
 };
 
 struct Model {
-    Queue* queue;
-    std::vector<ModelCell*> items;  // head first
-    std::vector<bool> inserted;     // of each item: it came by insert under this comparison
-    bool has_compare;
-    RecordingOrder compare;  // the order of the installed comparison, of either kind
-    bool with_data;          // the comparison is recording_compare_with_data on &data
-    RecordingOrder data;
-    bool has_release;
-    // The tail was appended by an insert under the installed comparison
-    // and has stayed the tail since.
-    bool tail_appended;
-    std::int32_t next_id;
-    std::size_t step;  // operation number, for messages
-    ModelOp op;
+    Queue* queue = nullptr;
+    OrderedModel list;  // the queued cells (tests/support/ordered_model.h)
+    bool has_compare = false;
+    // The order of the installed comparison, of either kind; greatest first
+    // stands for the order of none.
+    RecordingOrder compare = RECORDING_GREATER_FIRST;
+    bool with_data = false;  // the comparison is recording_compare_with_data on &data
+    RecordingOrder data = RECORDING_GREATER_FIRST;
+    bool has_release = false;
+    std::int32_t next_id = 0;
+    std::size_t step = 0;  // operation number, for messages
+    ModelOp op = OP_SIZE;
+    FuzzWholeCheck whole = {0};
 };
 
 // A small range of values, so that equal items are common.
@@ -85,6 +85,13 @@ std::int32_t cursor_value(InputCursor* cursor) {
 
 void model_expect(const Model* model, bool holds, const char* what) {
     fuzz_expect(holds, "operation %zu (%s): %s", model->step, kOpNames[model->op], what);
+}
+
+// Aborts with what a check of ordered_model.h or recording_callbacks.h
+// found, if anything.
+void model_expect_none(const Model* model, const std::string& broken) {
+    fuzz_expect(broken.empty(), "operation %zu (%s): %s", model->step, kOpNames[model->op],
+                broken.c_str());
 }
 
 ModelCell* model_new_cell(Model* model, std::int32_t value) {
@@ -97,46 +104,35 @@ ModelCell* model_new_cell(Model* model, std::int32_t value) {
     return cell;
 }
 
+// The rank of the installed order, as the model takes it.
+auto model_rank(const Model* model) {
+    return [order = model->compare](const void* queued, const void* offered) {
+        return recording_rank(order, queued, offered);
+    };
+}
+
+// The ReleaseFn calls that the operation made must be exactly these.
+void model_expect_releases(Model* model, const std::vector<const void*>& releases) {
+    model_expect(model, recording_released_items() == releases, "ReleaseFn calls differ");
+    recording_log_reset();
+}
+
 // The calls that the operation made must be exactly these.
 void model_expect_calls(Model* model, const std::vector<RecordedCompare>& compares,
                         const std::vector<const void*>& releases) {
     model_expect(model, recording_log.compares == compares, "CompareFn calls differ");
-    model_expect(model, recording_released_items() == releases, "ReleaseFn calls differ");
-    recording_log_reset();
+    model_expect_releases(model, releases);
 }
 
 void model_expect_no_calls(Model* model) {
     model_expect_calls(model, {}, {});
 }
 
-// The list must hold exactly the model's item pointers, in order, with a
-// matching count and tail and the installed callbacks.
-void model_check_structure(const Model* model) {
+// What every operation is checked for: the count, both ends and the
+// installed callbacks.
+void model_check_cheap(const Model* model) {
     const Queue* queue = model->queue;
-    const std::vector<ModelCell*>& items = model->items;
-    model_expect(model, queue->count == static_cast<std::int32_t>(items.size()),
-                 "count differs from the model");
-    const QueueNode* node = queue->head;
-    const QueueNode* last = nullptr;
-    for (const ModelCell* item : items) {
-        if (node == nullptr) {
-            fuzz_fail("operation %zu (%s): list shorter than the model", model->step,
-                      kOpNames[model->op]);
-        }
-        model_expect(model, node->item == item, "list order differs from the model");
-        last = node;
-        node = node->next;
-    }
-    model_expect(model, node == nullptr, "list longer than the model");
-    model_expect(model, queue->tail == last, "tail is not the last node");
-    // The cursor must lend the same pointers, and end right after the tail.
-    const QueueNode* cursor = queue_first(queue);
-    for (const ModelCell* item : items) {
-        model_expect(model, cursor != nullptr && queue_node_item(cursor) == item,
-                     "the traversal differs from the model");
-        cursor = queue_next(cursor);
-    }
-    model_expect(model, cursor == nullptr, "the traversal goes past the tail");
+    model_expect_none(model, ordered_model_check_ends(queue, model->list));
     const bool plain = model->has_compare && !model->with_data;
     const bool with_data = model->has_compare && model->with_data;
     model_expect(model, queue->compare == (plain ? recording_compare_fns[model->compare] : nullptr),
@@ -145,62 +141,42 @@ void model_check_structure(const Model* model) {
                  queue->compare_data == (with_data ? recording_compare_with_data : nullptr) &&
                      queue->data == (with_data ? &model->data : nullptr),
                  "installed CompareDataFn differs");
-    const std::string broken = skip_check_index(queue, model->inserted,
-                                                recording_index_order(model->compare));
-    fuzz_expect(broken.empty(), "operation %zu (%s): index: %s", model->step, kOpNames[model->op],
-                broken.c_str());
     model_expect(model, queue->release == (model->has_release ? recording_release : nullptr),
                  "installed ReleaseFn differs");
+}
+
+// The list must hold exactly the model's item pointers, in order, lent so
+// by the cursor too, and the index must be sound over them.
+void model_check_whole(const Model* model) {
+    model_check_cheap(model);
+    model_expect_none(model, ordered_model_check_whole(model->queue, model->list,
+                                                       recording_index_order(model->compare)));
 }
 
 void model_push(Model* model, InputCursor* cursor) {
     ModelCell* cell = model_new_cell(model, cursor_value(cursor));
     model_expect(model, queue_push(model->queue, cell), "push refused");
     model_expect_no_calls(model);
-    model->items.push_back(cell);
-    model->inserted.push_back(false);
-    model->tail_appended = false;
-}
-
-// What an insert promises of its calls (recording_check_insert_calls).
-void model_expect_insert_calls(Model* model, const ModelCell* cell, bool tail_append) {
-    const std::string broken = recording_check_insert_calls(
-        model->items, cell, recording_mark(model->compare, model->with_data), tail_append);
-    fuzz_expect(broken.empty(), "operation %zu (%s): %s", model->step, kOpNames[model->op],
-                broken.c_str());
-    recording_log_reset();
+    ordered_model_push(model->list, cell);
 }
 
 void model_insert_value(Model* model, std::int32_t value) {
     ModelCell* cell = model_new_cell(model, value);
-    std::vector<ModelCell*>& items = model->items;
-    if (items.empty()) {
-        model_expect(model, queue_insert(model->queue, cell), "insert into empty queue refused");
-        model_expect_no_calls(model);
-        items.push_back(cell);
-        model->inserted.push_back(true);
-        model->tail_appended = true;
-        return;
-    }
-    if (!model->has_compare) {
+    if (ordered_model_size(model->list) != 0 && !model->has_compare) {
         model_expect(model, !queue_insert(model->queue, cell), "insert without CompareFn accepted");
         model_expect_no_calls(model);
         std::free(cell);
         return;
     }
-    // Walk from the head while the queued item ranks ahead.
-    std::size_t position = 0;
-    while (position < items.size() && recording_rank(model->compare, items[position], cell) > 0) {
-        ++position;
-    }
-    const bool tail_append = model->tail_appended && position == items.size();
+    const OrderedModelPlace place = ordered_model_place(model->list, cell, model_rank(model));
     model_expect(model, queue_insert(model->queue, cell), "insert refused");
-    model_expect_insert_calls(model, cell, tail_append);
-    items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), cell);
-    model->inserted.insert(model->inserted.begin() + static_cast<std::ptrdiff_t>(position), true);
-    if (position + 1 == items.size()) {
-        model->tail_appended = true;
-    }
+    // What an insert promises of its calls; none into an empty queue.
+    model_expect_none(model,
+                      recording_check_insert_calls(model->list.items, cell,
+                                                   recording_mark(model->compare, model->with_data),
+                                                   place.tail_append));
+    recording_log_reset();
+    ordered_model_insert(model->list, cell, place);
 }
 
 void model_insert(Model* model, InputCursor* cursor) {
@@ -216,26 +192,17 @@ void model_insert_run(Model* model, InputCursor* cursor) {
     const std::int32_t step = (shape & 8) != 0 ? 0 : 1;
     const std::int32_t behind = model->compare == RECORDING_SMALLER_FIRST ? step : -step;
     for (int index = 0; index < length; ++index) {
-        const std::int32_t value = model->items.empty()
-                                       ? cursor_value(cursor)
-                                       : recording_item_value(model->items.back()) + behind;
+        const std::vector<const void*>& items = model->list.items;
+        const std::int32_t value = items.empty() ? cursor_value(cursor)
+                                                 : recording_item_value(items.back()) + behind;
         model_insert_value(model, value);
     }
 }
 
 void model_pop(Model* model) {
     void* item = queue_pop(model->queue);
-    std::vector<ModelCell*>& items = model->items;
-    model_expect(model, item == (items.empty() ? nullptr : items.front()),
-                 "pop did not hand back the head");
+    model_expect(model, item == ordered_model_pop(model->list), "pop did not hand back the head");
     model_expect_no_calls(model);
-    if (!items.empty()) {
-        items.erase(items.begin());
-        model->inserted.erase(model->inserted.begin());
-    }
-    if (items.empty()) {
-        model->tail_appended = false;
-    }
     std::free(item);
 }
 
@@ -247,37 +214,22 @@ void model_erase(Model* model, InputCursor* cursor) {
         model_expect_no_calls(model);
         return;
     }
-    std::vector<RecordedCompare> compares;
-    std::vector<const void*> releases;
-    std::vector<ModelCell*> kept;
-    std::vector<bool> kept_inserted;
-    const char mark = recording_mark(model->compare, model->with_data);
-    for (std::size_t index = 0; index < model->items.size(); ++index) {
-        ModelCell* item = model->items[index];
-        compares.push_back({item, &probe, mark});
-        if (recording_rank(model->compare, item, &probe) == 0) {
-            releases.push_back(item);
-        } else {
-            kept.push_back(item);
-            kept_inserted.push_back(model->inserted[index]);
-        }
-    }
-    const bool removed = !releases.empty();
-    model_expect(model, queue_erase(model->queue, &probe) == removed, "erase result differs");
-    if (removed && (kept.empty() || kept.back() != model->items.back())) {
-        model->tail_appended = false;
-    }
+    // The model goes first: the queue frees what it releases.
+    const std::vector<const void*> before = model->list.items;
+    std::vector<const void*> releases = ordered_model_erase(model->list, &probe, model_rank(model));
+    model_expect(model, queue_erase(model->queue, &probe) == !releases.empty(),
+                 "erase result differs");
+    model_expect_none(model, recording_check_erase_calls(
+                                 before, &probe, recording_mark(model->compare, model->with_data)));
     if (!model->has_release) {
         releases.clear();  // released by std::free, unseen
     }
-    model_expect_calls(model, compares, releases);
-    model->items.swap(kept);
-    model->inserted.swap(kept_inserted);
+    model_expect_releases(model, releases);
 }
 
 void model_item_at(Model* model, InputCursor* cursor) {
     const std::int32_t position = cursor_position(cursor);
-    const std::vector<ModelCell*>& items = model->items;
+    const std::vector<const void*>& items = model->list.items;
     const bool inside = position >= 0 && static_cast<std::size_t>(position) < items.size();
     model_expect(model,
                  queue_item_at(model->queue, position) ==
@@ -288,14 +240,11 @@ void model_item_at(Model* model, InputCursor* cursor) {
 
 void model_clear(Model* model) {
     queue_clear(model->queue);
-    std::vector<const void*> releases;
-    if (model->has_release) {
-        releases.assign(model->items.begin(), model->items.end());
+    std::vector<const void*> releases = ordered_model_clear(model->list);
+    if (!model->has_release) {
+        releases.clear();
     }
     model_expect_calls(model, {}, releases);
-    model->items.clear();
-    model->inserted.clear();
-    model->tail_appended = false;
 }
 
 // Every operation on a null queue reports failure or emptiness and calls
@@ -316,12 +265,6 @@ void model_null_queue(Model* model, InputCursor* cursor) {
     queue_set_release(nullptr, recording_release);
     model_expect_no_calls(model);
     std::free(cell);
-}
-
-// A comparison installed or removed: every queued item counts as pushed.
-void model_forget_inserts(Model* model) {
-    model->inserted.assign(model->items.size(), false);
-    model->tail_appended = false;
 }
 
 void model_step(Model* model, InputCursor* cursor) {
@@ -346,7 +289,8 @@ void model_step(Model* model, InputCursor* cursor) {
             break;
         case OP_SIZE:
             model_expect(model,
-                         queue_size(model->queue) == static_cast<std::int32_t>(model->items.size()),
+                         queue_size(model->queue) ==
+                             static_cast<std::int32_t>(ordered_model_size(model->list)),
                          "size differs");
             break;
         case OP_CLEAR:
@@ -358,7 +302,7 @@ void model_step(Model* model, InputCursor* cursor) {
                                                          RECORDING_ORDER_COUNT);
             model->has_compare = true;
             model->with_data = model->op == OP_SET_COMPARE_DATA;
-            model_forget_inserts(model);
+            ordered_model_forget_inserts(model->list);
             if (model->with_data) {
                 model->data = model->compare;
                 queue_set_compare_data(model->queue, recording_compare_with_data, &model->data);
@@ -369,7 +313,7 @@ void model_step(Model* model, InputCursor* cursor) {
         case OP_UNSET_COMPARE:
             model->has_compare = false;
             model->with_data = false;
-            model_forget_inserts(model);
+            ordered_model_forget_inserts(model->list);
             queue_set_compare(model->queue, nullptr);
             break;
         case OP_SET_RELEASE:
@@ -393,22 +337,25 @@ void model_step(Model* model, InputCursor* cursor) {
             break;
     }
     model_expect_no_calls(model);
-    model_check_structure(model);
+    if (fuzz_whole_check_due(&model->whole, ordered_model_size(model->list))) {
+        model_check_whole(model);
+    } else {
+        model_check_cheap(model);
+    }
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     InputCursor cursor{data, size, 0};
-    // Zeroed: no callbacks, greatest first recorded as the order of none.
-    Model model{};
+    // No callbacks yet.
+    Model model;
     model.queue = queue_create();
-    model.op = OP_SIZE;
     recording_log_reset();
     if (model.queue == nullptr) {
         fuzz_fail("queue_create failed");
     }
-    model_check_structure(&model);
+    model_check_whole(&model);
 
     // The first byte picks the start-up: a ReleaseFn or none, then one of
     // the orders or none, installed in the programs' order.
@@ -429,12 +376,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         model.step += 1;
         model_step(&model, &cursor);
     }
+    model_check_whole(&model);
 
     // The owner's end of a queue's life: clear, then free the record.
     model.op = OP_CLEAR;
     model.step += 1;
     model_clear(&model);
-    model_check_structure(&model);
+    model_check_whole(&model);
     std::free(model.queue);
     return 0;
 }

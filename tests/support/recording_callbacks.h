@@ -139,6 +139,34 @@ inline auto recording_index_order(RecordingOrder order) {
     };
 }
 
+// Whether the calls in the log keep the promise of recording_check_insert_calls
+// below before its tail rule, found by sorting: for a walk of many pushed
+// items (a long fuzz input's), where a scan of the queue a call would cost
+// its length times theirs.
+template <typename Pointer>
+bool recording_insert_calls_sound(const std::vector<Pointer>& queued, const void* item, char mark) {
+    std::vector<const void*> firsts;
+    firsts.reserve(recording_log.compares.size());
+    for (const RecordedCompare& call : recording_log.compares) {
+        if (call.second != item || call.by != mark) {
+            return false;
+        }
+        firsts.push_back(call.first);
+    }
+    std::sort(firsts.begin(), firsts.end());
+    if (std::adjacent_find(firsts.begin(), firsts.end()) != firsts.end()) {
+        return false;
+    }
+    std::vector<const void*> sorted(queued.begin(), queued.end());
+    std::sort(sorted.begin(), sorted.end());
+    return std::all_of(firsts.begin(), firsts.end(), [&sorted](const void* first) {
+        return std::binary_search(sorted.begin(), sorted.end(), first);
+    });
+}
+
+// Past this many calls, recording_check_insert_calls sorts.
+inline constexpr std::size_t kRecordingScannedCalls = 32;
+
 // What queue_insert promises of the CompareFn calls in the log, for the
 // insert of `item` into a queue that held `queued` (head first) under the
 // comparison that leaves `mark`: each call is (a queued item, the new item)
@@ -150,28 +178,54 @@ template <typename Pointer>
 std::string recording_check_insert_calls(const std::vector<Pointer>& queued, const void* item,
                                          char mark, bool tail_append) {
     const std::vector<RecordedCompare>& calls = recording_log.compares;
+    // The scan below names the first call that breaks the promise.
+    const bool scan = calls.size() <= kRecordingScannedCalls ||
+                      !recording_insert_calls_sound(queued, item, mark);
     std::vector<const void*> asked;
-    for (std::size_t index = 0; index < calls.size(); ++index) {
+    for (std::size_t index = 0; scan && index < calls.size(); ++index) {
         const RecordedCompare& call = calls[index];
-        const std::string where = "compare call " + std::to_string(index) + ": ";
+        // Built only for a fault: the fuzz target checks every insert.
+        auto where = [index] { return "compare call " + std::to_string(index) + ": "; };
         if (call.second != item) {
-            return where + "second is not the new item";
+            return where() + "second is not the new item";
         }
         if (call.by != mark) {
-            return where + "made by '" + std::string(1, call.by) + "', not by the installed '" +
+            return where() + "made by '" + std::string(1, call.by) + "', not by the installed '" +
                    std::string(1, mark) + "'";
         }
         if (std::find(queued.begin(), queued.end(), call.first) == queued.end()) {
-            return where + "first is not a queued item";
+            return where() + "first is not a queued item";
         }
         if (std::find(asked.begin(), asked.end(), call.first) != asked.end()) {
-            return where + "that queued item was asked before";
+            return where() + "that queued item was asked before";
         }
         asked.push_back(call.first);
     }
     if (tail_append && (calls.size() != 1 || queued.empty() || calls[0].first != queued.back())) {
         return std::to_string(calls.size()) +
                " compare calls, where one with the tail was promised";
+    }
+    return "";
+}
+
+// What queue_erase promises of the CompareFn calls in the log, for a probe
+// offered to a queue that held `queued` (head first) under the comparison
+// that leaves `mark`: every queued item once, head to tail, each with the
+// probe second. Empty when the promise is kept, else the first call that
+// breaks it.
+template <typename Pointer>
+std::string recording_check_erase_calls(const std::vector<Pointer>& queued, const void* probe,
+                                        char mark) {
+    const std::vector<RecordedCompare>& calls = recording_log.compares;
+    if (calls.size() != queued.size()) {
+        return std::to_string(calls.size()) + " compare calls for " +
+               std::to_string(queued.size()) + " items";
+    }
+    for (std::size_t index = 0; index < calls.size(); ++index) {
+        if (!(calls[index] == RecordedCompare{queued[index], probe, mark})) {
+            return "compare call " + std::to_string(index) + " is not (item at position " +
+                   std::to_string(index) + ", probe) by '" + std::string(1, mark) + "'";
+        }
     }
     return "";
 }

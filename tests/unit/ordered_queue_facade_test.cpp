@@ -22,6 +22,7 @@
 
 #include "queue/ordered_queue.hpp"
 #include "tests/support/fail_alloc.h"
+#include "tests/support/ordered_model.h"
 
 #if __cplusplus >= 202002L
 #include <compare>
@@ -848,66 +849,106 @@ FacadeOp model_draw_op(std::mt19937& random) {
     return OP_CLEAR;
 }
 
-// Where insert puts a value in the model: in front of the first value that
-// does not rank ahead of it, greatest first.
-std::vector<int>::iterator model_place(std::vector<int>& model, int value) {
-    return std::find_if(model.begin(), model.end(),
-                        [value](int queued) { return queued <= value; });
+// Greater first, the rank of the queues under test, as the model of
+// tests/support/ordered_model.h takes it.
+std::int32_t model_rank(const void* queued, const void* offered) {
+    const int first = static_cast<const Tracked*>(queued)->value;
+    const int second = static_cast<const Tracked*>(offered)->value;
+    return first > second ? 1 : (first < second ? -1 : 0);
 }
 
-// Applies one operation to the queue and the model (a vector, head first)
-// and checks its result; the caller checks the contents afterwards. `make`
-// gives another queue of the same kind, for swaps.
+// The items that iteration lends, head to tail.
+template <typename FacadeQueue>
+std::vector<const void*> items_of(const FacadeQueue& queue) {
+    std::vector<const void*> items;
+    for (const Tracked& item : queue) {
+        items.push_back(&item);
+    }
+    return items;
+}
+
+std::vector<int> model_values(const OrderedModel& model) {
+    std::vector<int> values;
+    for (const void* item : model.items) {
+        values.push_back(static_cast<const Tracked*>(item)->value);
+    }
+    return values;
+}
+
+// The queue holds the model's very items in its order, and as many live
+// items as that (holds).
+template <typename FacadeQueue>
+::testing::AssertionResult matches_model(const FacadeQueue& queue, const OrderedModel& model) {
+    ::testing::AssertionResult values = holds(queue, model_values(model));
+    if (!values) {
+        return values;
+    }
+    if (items_of(queue) != model.items) {
+        return ::testing::AssertionFailure() << "the queue holds other items of the same values";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// An item made in place is the one that the queue holds where the model
+// puts it, at the tail for a push.
+template <typename FacadeQueue>
+const void* model_made_item(const FacadeQueue& queue, std::size_t position) {
+    const std::vector<const void*> items = items_of(queue);
+    return position < items.size() ? items[position] : nullptr;
+}
+
+// Applies one operation to the queue and the model and checks its result;
+// the caller checks the contents afterwards. `make` gives another queue of
+// the same kind, for swaps.
 template <typename FacadeQueue, typename Make>
-void model_step(FacadeQueue& queue, std::vector<int>& model, FacadeOp op, int value, Make make) {
+void model_step(FacadeQueue& queue, OrderedModel& model, FacadeOp op, int value, Make make) {
     switch (op) {
-        case OP_PUSH:
-            EXPECT_TRUE(queue.push(tracked(value)));
-            model.push_back(value);
+        case OP_PUSH: {
+            auto item = tracked(value);
+            const void* pointer = item.get();
+            EXPECT_TRUE(queue.push(std::move(item)));
+            ordered_model_push(model, pointer);
             break;
-        case OP_INSERT:
-            EXPECT_TRUE(queue.insert(tracked(value)));
-            model.insert(model_place(model, value), value);
+        }
+        case OP_INSERT: {
+            auto item = tracked(value);
+            const void* pointer = item.get();
+            const OrderedModelPlace place = ordered_model_place(model, pointer, model_rank);
+            EXPECT_TRUE(queue.insert(std::move(item)));
+            ordered_model_insert(model, pointer, place);
             break;
+        }
         case OP_EMPLACE:
             if (value % 2 == 0) {
                 EXPECT_TRUE(queue.emplace_push(value));
-                model.push_back(value);
+                ordered_model_push(model, model_made_item(queue, ordered_model_size(model)));
             } else {
+                const Tracked probe(value);
+                const OrderedModelPlace place = ordered_model_place(model, &probe, model_rank);
                 EXPECT_TRUE(queue.emplace_insert(value));
-                model.insert(model_place(model, value), value);
+                ordered_model_insert(model, model_made_item(queue, place.position), place);
             }
             break;
         case OP_POP: {
             std::unique_ptr<Tracked> head = queue.pop();
-            if (model.empty()) {
-                EXPECT_EQ(head, nullptr);
-            } else {
-                ASSERT_NE(head, nullptr);
-                EXPECT_EQ(head->value, model.front());
-                model.erase(model.begin());
-            }
+            EXPECT_EQ(head.get(), ordered_model_pop(model));
             break;
         }
         case OP_ERASE: {
-            const auto before = model.size();
-            model.erase(std::remove(model.begin(), model.end(), value), model.end());
-            EXPECT_EQ(queue.erase(Tracked(value)), model.size() != before);
+            const Tracked probe(value);
+            const bool removed = !ordered_model_erase(model, &probe, model_rank).empty();
+            EXPECT_EQ(queue.erase(probe), removed);
             break;
         }
         case OP_FRONT:
-            if (model.empty()) {
-                EXPECT_EQ(queue.front(), nullptr);
-            } else {
-                ASSERT_NE(queue.front(), nullptr);
-                EXPECT_EQ(queue.front()->value, model.front());
-            }
+            EXPECT_EQ(queue.front(), model.items.empty() ? nullptr : model.items.front());
             break;
         case OP_FIND: {
-            const auto expected = std::find(model.begin(), model.end(), value);
-            const auto found = queue.find(Tracked(value));
-            EXPECT_EQ(std::distance(queue.begin(), found), std::distance(model.begin(), expected));
-            EXPECT_EQ(queue.contains(Tracked(value)), expected != model.end());
+            const Tracked probe(value);
+            const std::size_t expected = ordered_model_find(model, &probe, model_rank);
+            const auto found = queue.find(probe);
+            EXPECT_EQ(std::distance(queue.begin(), found), static_cast<std::ptrdiff_t>(expected));
+            EXPECT_EQ(queue.contains(probe), expected != ordered_model_size(model));
             break;
         }
         case OP_SWAP: {
@@ -916,13 +957,13 @@ void model_step(FacadeQueue& queue, std::vector<int>& model, FacadeOp op, int va
             ASSERT_TRUE(other.emplace_push(value));
             swap(queue, other);
             EXPECT_EQ(values_of(queue), std::vector<int>{value});
-            EXPECT_EQ(values_of(other), model);
+            EXPECT_EQ(items_of(other), model.items);
             queue.swap(other);
             break;
         }
         case OP_CLEAR:
             queue.clear();
-            model.clear();
+            ordered_model_clear(model);
             break;
         case OP_REFUSED: {
             auto item = tracked(value);
@@ -960,7 +1001,7 @@ struct FacadeModelTest : ::testing::TestWithParam<std::uint32_t> {
     void run_model(Make make) {
         const std::uint32_t seed = GetParam();
         std::mt19937 random(seed);
-        std::vector<int> model;
+        OrderedModel model;
         auto queue = make();
         ASSERT_TRUE(queue.valid());
         for (int index = 0; index < MODEL_STEPS && !HasFailure(); ++index) {
@@ -968,7 +1009,7 @@ struct FacadeModelTest : ::testing::TestWithParam<std::uint32_t> {
             const int value = static_cast<int>(random() % 10);  // ties and matches are frequent
             SCOPED_TRACE("seed " + std::to_string(seed) + ", step " + std::to_string(index));
             model_step(queue, model, op, value, make);
-            EXPECT_TRUE(holds(queue, model));
+            EXPECT_TRUE(matches_model(queue, model));
         }
     }
 

@@ -21,6 +21,7 @@
 
 #include "tests/support/fail_alloc.h"
 #include "tests/support/model_test.h"
+#include "tests/support/ordered_model.h"
 #include "tests/support/queue_check.h"
 #include "tests/support/recording_callbacks.h"
 #include "tests/support/skip_check.h"
@@ -42,7 +43,8 @@ std::int32_t* item_new(std::int32_t value) {
     return item;
 }
 
-std::vector<int> values_of(const std::vector<void*>& items) {
+template <typename Pointer>
+std::vector<int> values_of(const std::vector<Pointer>& items) {
     std::vector<int> values;
     values.reserve(items.size());
     for (const void* item : items) {
@@ -1306,53 +1308,32 @@ TEST_F(OrderedQueueTest, InconsistentComparisonLeavesASoundQueue) {
 
 // ---- Random operations against a reference model --------------------------
 
-// The reference: the queued items head first, each with whether it came by
-// insert under the installed comparison, and whether the tail was appended
-// by such an insert and has stayed the tail since. An insert places its
-// item by a plain walk from the head; nothing of the index is copied here.
-struct ModelEntry {
-    std::int32_t* item;
-    bool inserted;
-};
-
+// The reference of tests/support/ordered_model.h, with what the test adds:
+// the installed comparison and the range of values drawn.
 struct QueueModel {
-    std::vector<ModelEntry> entries;
-    bool tail_appended = false;
+    OrderedModel list;
     RecordingOrder order = RECORDING_GREATER_FIRST;  // the installed comparison's
     RecordingOrder data = RECORDING_GREATER_FIRST;   // what the CompareDataFn's data names
     bool with_data = false;  // the comparison is recording_compare_with_data on &data
     std::int32_t keys = 10;  // values are drawn from 0 to keys - 1
 };
 
-std::vector<void*> model_items(const QueueModel& model) {
-    std::vector<void*> items;
-    items.reserve(model.entries.size());
-    for (const ModelEntry& entry : model.entries) {
-        items.push_back(entry.item);
-    }
-    return items;
+// The rank of the installed order, as the model takes it.
+auto model_rank(const QueueModel& model) {
+    return [order = model.order](const void* queued, const void* offered) {
+        return recording_rank(order, queued, offered);
+    };
 }
 
 // The queue holds the very items of the model, in its order, and its index
 // is sound for them under the installed order.
 ::testing::AssertionResult queue_matches_model(const Queue* queue, const QueueModel& model) {
-    ::testing::AssertionResult invariants = queue_check_invariants(queue);
-    if (!invariants) {
-        return invariants;
-    }
-    if (queue_check_items(queue) != model_items(model)) {
-        return ::testing::AssertionFailure()
-               << "contents " << values_text(values_of(queue_check_items(queue))) << ", expected "
-               << values_text(values_of(model_items(model)));
-    }
-    std::vector<bool> inserted;
-    for (const ModelEntry& entry : model.entries) {
-        inserted.push_back(entry.inserted);
-    }
-    const std::string broken = skip_check_index(queue, inserted,
-                                                recording_index_order(model.order));
+    const std::string broken = ordered_model_check_whole(queue, model.list,
+                                                         recording_index_order(model.order));
     if (!broken.empty()) {
-        return ::testing::AssertionFailure() << "index: " << broken;
+        return ::testing::AssertionFailure()
+               << broken << "; contents " << values_text(values_of(queue_check_items(queue)))
+               << ", expected " << values_text(values_of(model.list.items));
     }
     return ::testing::AssertionSuccess();
 }
@@ -1380,15 +1361,8 @@ constexpr ModelOdds<ModelOp> queue_model_odds[] = {
 };
 
 void model_insert(Queue* queue, QueueModel& model, std::int32_t value) {
-    std::vector<ModelEntry>& entries = model.entries;
-    const std::vector<void*> before = model_items(model);
     std::int32_t* item = item_new(value);
-    std::size_t position = 0;
-    while (position < entries.size() &&
-           recording_rank(model.order, entries[position].item, item) > 0) {
-        ++position;
-    }
-    const bool tail_append = model.tail_appended && position == entries.size();
+    const OrderedModelPlace place = ordered_model_place(model.list, item, model_rank(model));
     recording_log_reset();
     fail_alloc_reset();
     if (!queue_insert(queue, item)) {
@@ -1397,59 +1371,39 @@ void model_insert(Queue* queue, QueueModel& model, std::int32_t value) {
         return;
     }
     EXPECT_EQ(fail_alloc_count(), 1) << "allocations";
-    if (before.empty()) {
-        EXPECT_TRUE(recording_log.compares.empty()) << "calls into an empty queue";
-    } else {
-        EXPECT_EQ(recording_check_insert_calls(
-                      before, item, recording_mark(model.order, model.with_data), tail_append),
-                  "");
-    }
-    entries.insert(entries.begin() + static_cast<std::ptrdiff_t>(position), {item, true});
-    if (position + 1 == entries.size()) {
-        model.tail_appended = true;
-    }
+    // None into an empty queue.
+    EXPECT_EQ(recording_check_insert_calls(model.list.items, item,
+                                           recording_mark(model.order, model.with_data),
+                                           place.tail_append),
+              "");
+    ordered_model_insert(model.list, item, place);
 }
 
 // A value that ranks behind the tail under the installed order, or ties
 // with it when `tie`.
 std::int32_t model_value_behind_tail(const QueueModel& model, bool tie) {
-    const std::int32_t tail = recording_item_value(model.entries.back().item);
+    const std::int32_t tail = recording_item_value(model.list.items.back());
     if (tie) {
         return tail;
     }
     return model.order == RECORDING_SMALLER_FIRST ? tail + 1 : tail - 1;
 }
 
+// The model goes first: the queue frees what it releases.
 void model_erase(Queue* queue, QueueModel& model, std::int32_t value) {
-    const std::vector<void*> before = model_items(model);
-    std::vector<ModelEntry> kept;
-    std::vector<int> released;
-    for (const ModelEntry& entry : model.entries) {
-        if (recording_rank(model.order, entry.item, &value) == 0) {
-            released.push_back(recording_item_value(entry.item));
-        } else {
-            kept.push_back(entry);
-        }
-    }
+    const std::vector<const void*> before = model.list.items;
+    const std::vector<int> released = values_of(
+        ordered_model_erase(model.list, &value, model_rank(model)));
     EXPECT_EQ(queue_erase(queue, &value), !released.empty());
-    EXPECT_TRUE(compares_each_once_in_order(before, &value));
+    EXPECT_EQ(
+        recording_check_erase_calls(before, &value, recording_mark(model.order, model.with_data)),
+        "");
     EXPECT_EQ(released_values(), released);
-    if (!released.empty() && (kept.empty() || kept.back().item != before.back())) {
-        model.tail_appended = false;
-    }
-    model.entries = kept;
 }
 
 void model_pop(Queue* queue, QueueModel& model) {
-    std::vector<ModelEntry>& entries = model.entries;
     void* popped = queue_pop(queue);
-    EXPECT_EQ(popped, entries.empty() ? nullptr : entries.front().item);
-    if (!entries.empty()) {
-        entries.erase(entries.begin());
-    }
-    if (entries.empty()) {
-        model.tail_appended = false;
-    }
+    EXPECT_EQ(popped, ordered_model_pop(model.list));
     std::free(popped);
 }
 
@@ -1463,10 +1417,7 @@ void model_set_compare(Queue* queue, QueueModel& model, std::mt19937& random) {
         queue_set_compare(queue, recording_compare_fns[order]);
     }
     model.order = order;
-    for (ModelEntry& entry : model.entries) {
-        entry.inserted = false;
-    }
-    model.tail_appended = false;
+    ordered_model_forget_inserts(model.list);
 }
 
 // A push or insert refused for want of memory, or of a null item, changes
@@ -1492,19 +1443,13 @@ void model_refused(Queue* queue, ModelOp op, std::int32_t value, std::mt19937& r
 }
 
 void model_clear(Queue* queue, QueueModel& model) {
-    std::vector<int> released;
-    released.reserve(model.entries.size());
-    for (const ModelEntry& entry : model.entries) {
-        released.push_back(recording_item_value(entry.item));
-    }
+    const std::vector<int> released = values_of(ordered_model_clear(model.list));
     queue_clear(queue);
     EXPECT_EQ(released_values(), released);
-    model.entries.clear();
-    model.tail_appended = false;
 }
 
 void model_step(Queue* queue, QueueModel& model, std::mt19937& random) {
-    std::vector<ModelEntry>& entries = model.entries;
+    const std::vector<const void*>& items = model.list.items;
     const ModelOp op = model_test_draw(random, queue_model_odds, MODEL_CLEAR);
     const auto value = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(model.keys));
     recording_log_reset();
@@ -1515,8 +1460,7 @@ void model_step(Queue* queue, QueueModel& model, std::mt19937& random) {
             fail_alloc_reset();
             ASSERT_TRUE(queue_push(queue, item));
             EXPECT_EQ(fail_alloc_count(), 1) << "allocations";
-            entries.push_back({item, false});
-            model.tail_appended = false;
+            ordered_model_push(model.list, item);
             break;
         }
         case MODEL_INSERT:
@@ -1527,7 +1471,7 @@ void model_step(Queue* queue, QueueModel& model, std::mt19937& random) {
             const bool tie = (shape & 16U) != 0;
             for (std::uint32_t index = 0; index <= (shape & 15U); ++index) {
                 model_insert(queue, model,
-                             entries.empty() ? value : model_value_behind_tail(model, tie));
+                             items.empty() ? value : model_value_behind_tail(model, tie));
             }
             break;
         }
@@ -1538,11 +1482,10 @@ void model_step(Queue* queue, QueueModel& model, std::mt19937& random) {
             model_erase(queue, model, value);
             break;
         case MODEL_ITEM_AT: {
-            const auto position = static_cast<std::int32_t>(random() % (entries.size() + 2)) - 1;
-            const bool inside = position >= 0 &&
-                                static_cast<std::size_t>(position) < entries.size();
+            const auto position = static_cast<std::int32_t>(random() % (items.size() + 2)) - 1;
+            const bool inside = position >= 0 && static_cast<std::size_t>(position) < items.size();
             EXPECT_EQ(queue_item_at(queue, position),
-                      inside ? entries[static_cast<std::size_t>(position)].item : nullptr);
+                      inside ? items[static_cast<std::size_t>(position)] : nullptr);
             break;
         }
         case MODEL_SET_COMPARE:
@@ -1581,7 +1524,7 @@ TEST_P(OrderedQueueModelTest, RandomOperationsMatchAWalkFromTheHead) {
     std::size_t longest = 0;
     model_test_run(std::get<0>(GetParam()), MODEL_STEPS, [&](std::mt19937& random) {
         model_step(queue, model, random);
-        longest = std::max(longest, model.entries.size());
+        longest = std::max(longest, ordered_model_size(model.list));
     });
     EXPECT_GT(longest, 4U * kSkipIndexShortList) << "the index was in use";
 }
