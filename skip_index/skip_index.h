@@ -121,30 +121,15 @@ using SkipIndexNode = std::remove_pointer_t<decltype(Record::head)>;
 // upper level, and in a long one the walks cost more than the calls.
 #define SKIP_INDEX_OUT_OF_LINE __attribute__((noinline))
 
-// Links a node of that height on the upper levels behind their last nodes,
-// and opens the levels that it is the first to reach.
-template <typename Record>
-static SKIP_INDEX_OUT_OF_LINE void skip_index_append_upper(Record* record,
-                                                           SkipIndexNode<Record>* node,
-                                                           int height) {
-    for (int level = 0; level < height - 1; ++level) {
-        skip_index_links(node)[level] = nullptr;
-        if (level < record->levels) {
-            skip_index_links(record->level_tails[level])[level] = node;
-        } else {
-            record->level_heads[level] = node;
-        }
-        record->level_tails[level] = node;
-    }
-    if (height - 1 > record->levels) {
-        record->levels = height - 1;
-    }
-}
+// On each upper level below a new node's height, the link that is to lead
+// to it: a link of the last node passed there, or the record's head of the
+// level.
+template <typename Node>
+using SkipIndexUpdate = Node** [kSkipIndexUpperLevels];
 
-// Appends the node at the tail, and on its upper levels behind their last
-// nodes: an item that belongs behind every item.
+// Appends a node of height 1 whose rank nobody knows.
 template <typename Record>
-static void skip_index_append(Record* record, SkipIndexNode<Record>* node, int height) {
+static void skip_index_push(Record* record, SkipIndexNode<Record>* node) {
     node->next = nullptr;
     if (record->tail == nullptr) {
         record->head = node;
@@ -153,27 +138,28 @@ static void skip_index_append(Record* record, SkipIndexNode<Record>* node, int h
     }
     record->tail = node;
     record->count += 1;
-    if (height > 1) {
-        skip_index_append_upper(record, node, height);
-    }
+    record->tail_inserted = false;
 }
 
-// Appends a node of height 1 whose rank nobody knows.
+// The update of a node that goes behind the tail: the last node of each
+// upper level in use.
 template <typename Record>
-static void skip_index_push(Record* record, SkipIndexNode<Record>* node) {
-    skip_index_append(record, node, 1);
-    record->tail_inserted = false;
+static SKIP_INDEX_OUT_OF_LINE void skip_index_update_at_tails(
+    Record* record, int links, SkipIndexUpdate<SkipIndexNode<Record>>& update) {
+    for (int level = 0; level < links && level < record->levels; ++level) {
+        update[level] = &skip_index_links(record->level_tails[level])[level];
+    }
 }
 
 // The descent of an insert over the upper levels in use. On each level the
 // walk goes from the last node passed so far up to the first node that does
-// not rank ahead, which bounds the levels below (*bound), and the new node
-// is linked in there when it reaches that level. Gives the last node
-// passed, null when none was (the place before the head).
+// not rank ahead, which bounds the levels below (*bound); below the new
+// node's height the link that led there goes into update. Gives the last
+// node passed, null when none was (the place before the head).
 template <typename Record, typename Ahead>
 static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
-    Record* record, SkipIndexNode<Record>* node, int height, SkipIndexNode<Record>** bound,
-    Ahead& ahead) {
+    Record* record, int links, SkipIndexUpdate<SkipIndexNode<Record>>& update,
+    SkipIndexNode<Record>** bound, Ahead& ahead) {
     using Node = SkipIndexNode<Record>;
     Node* passed = nullptr;
     for (int level = record->levels - 1; level >= 0; --level) {
@@ -197,27 +183,37 @@ static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
         if (next != nullptr) {
             *bound = next;
         }
-        if (level < height - 1) {
-            skip_index_links(node)[level] = next;
-            *link = node;
-            if (next == nullptr) {
-                record->level_tails[level] = node;
-            }
+        if (level < links) {
+            update[level] = link;
         }
     }
     return passed;
 }
 
-// The levels that the new node is the first to reach.
+// Links the node into its upper levels at the links of update. A level
+// that it is the first to reach starts at it: the record's stale head there
+// is written, never read.
 template <typename Record>
-static SKIP_INDEX_OUT_OF_LINE void skip_index_raise(Record* record, SkipIndexNode<Record>* node,
-                                                    int height) {
-    for (int level = record->levels; level < height - 1; ++level) {
-        skip_index_links(node)[level] = nullptr;
-        record->level_heads[level] = node;
-        record->level_tails[level] = node;
+static SKIP_INDEX_OUT_OF_LINE void skip_index_splice(
+    Record* record, SkipIndexNode<Record>* node, int links,
+    SkipIndexUpdate<SkipIndexNode<Record>>& update) {
+    using Node = SkipIndexNode<Record>;
+    for (int level = 0; level < links; ++level) {
+        Node* next = nullptr;
+        if (level < record->levels) {
+            next = *update[level];
+            *update[level] = node;
+        } else {
+            record->level_heads[level] = node;
+        }
+        skip_index_links(node)[level] = next;
+        if (next == nullptr) {
+            record->level_tails[level] = node;
+        }
     }
-    record->levels = height - 1;
+    if (links > record->levels) {
+        record->levels = links;
+    }
 }
 
 // Links the node in front of the first node, from the head, for which
@@ -228,18 +224,23 @@ template <typename Record, typename Ahead>
 static void skip_index_insert(Record* record, SkipIndexNode<Record>* node, int height,
                               Ahead ahead) {
     using Node = SkipIndexNode<Record>;
+    const int links = height - 1;
+    SkipIndexUpdate<Node> update;
     // A node known not to rank ahead: no walk goes past it, nor asks it.
     Node* bound = nullptr;
-    if (record->tail_inserted) {
-        if (ahead(record->tail)) {
-            skip_index_append(record, node, height);
-            return;
-        }
-        bound = record->tail;
-    }
     Node* passed = nullptr;
-    if (record->levels > 0) {
-        passed = skip_index_descend(record, node, height, &bound, ahead);
+    if (record->tail_inserted && ahead(record->tail)) {
+        passed = record->tail;
+        if (links > 0) {
+            skip_index_update_at_tails(record, links, update);
+        }
+    } else {
+        if (record->tail_inserted) {
+            bound = record->tail;
+        }
+        if (record->levels > 0) {
+            passed = skip_index_descend(record, links, update, &bound, ahead);
+        }
     }
     // The bottom walk reaches the bound, when there is one, before the end.
     Node** link = passed != nullptr ? &passed->next : &record->head;
@@ -255,8 +256,8 @@ static void skip_index_insert(Record* record, SkipIndexNode<Record>* node, int h
         record->tail_inserted = true;
     }
     record->count += 1;
-    if (height - 1 > record->levels) {
-        skip_index_raise(record, node, height);
+    if (links > 0) {
+        skip_index_splice(record, node, links, update);
     }
 }
 
