@@ -11,6 +11,12 @@ A mutant that no test notices is a survivor. The mutant is undone before the
 next one, so every worker reuses its incremental builds.
 
     tests/mutation/run.py [--jobs N] [--threads N] [--keep] [ID ...]
+    tests/mutation/run.py --check
+
+--check builds nothing: it tells whether every mutant still applies to the
+source as it stands (its id is its own, its text is code and occurs exactly
+once in its file), so that a change that moves code is told which mutants
+to move with it.
 
 The scratch folders go where TMPDIR says (/tmp by default).
 
@@ -92,15 +98,44 @@ def prepare(tree, threads):
     return True
 
 
-def try_mutant(tree, mutant, threads):
-    """'killed', 'survived' or a reason why the mutant could not be tried."""
+def not_applicable(mutant, original):
+    """Why the mutant cannot be applied to the file's text; None when it can."""
     if "//" in mutant["text"] or "/*" in mutant["text"]:
         return "not applied: the text holds a comment; match code only"
-    path = tree / mutant["file"]
-    original = path.read_text()
     found = original.count(mutant["text"])
     if found != 1:
         return "not applied: the text occurs %d times in %s" % (found, mutant["file"])
+    return None
+
+
+def check_all():
+    """Every mutant applies to the source tree as it stands; exit status."""
+    failures = 0
+    seen = set()
+    for mutant in MUTANTS:
+        path = ROOT / mutant["file"]
+        reason = None
+        if mutant["id"] in seen:
+            reason = "the id is taken by another mutant"
+        elif not path.is_file():
+            reason = "no file " + mutant["file"]
+        else:
+            reason = not_applicable(mutant, path.read_text())
+        seen.add(mutant["id"])
+        if reason is not None:
+            failures += 1
+            print("%-28s %s" % (mutant["id"], reason))
+    print("%d mutants, %d apply, %d do not" % (len(MUTANTS), len(MUTANTS) - failures, failures))
+    return 1 if failures else 0
+
+
+def try_mutant(tree, mutant, threads):
+    """'killed', 'survived' or a reason why the mutant could not be tried."""
+    path = tree / mutant["file"]
+    original = path.read_text()
+    reason = not_applicable(mutant, original)
+    if reason is not None:
+        return reason
     path.write_text(original.replace(mutant["text"], mutant["replacement"]))
     try:
         for name in BUILDS:
@@ -120,8 +155,12 @@ def main():
     parser.add_argument("--threads", type=int, default=os.cpu_count() or 2,
                         help="build and test threads of all trees together (all cores)")
     parser.add_argument("--keep", action="store_true", help="keep the scratch trees")
+    parser.add_argument("--check", action="store_true",
+                        help="only tell whether every mutant applies to the source")
     parser.add_argument("ids", nargs="*", help="mutants to try (all by default)")
     args = parser.parse_args()
+    if args.check:
+        return check_all()
 
     chosen = [m for m in MUTANTS if not args.ids or m["id"] in args.ids]
     unknown = set(args.ids) - {m["id"] for m in MUTANTS}
