@@ -111,8 +111,17 @@ INT_QUEUE_API int32_t int_queue_node_value(const IntNode* node);
 // The node count, without a walk.
 INT_QUEUE_API int32_t int_queue_size(void);
 
-// Releases every node; the queue is as at program start and stays usable.
+// Releases every node; the queue is empty and stays usable. The height
+// generator goes on from its state.
 INT_QUEUE_API void int_queue_clear(void);
+
+// Sets the state that draws the heights of the next inserts. 0, the state
+// at program start, takes a secret of the process at the next draw, so that
+// no value can be chosen against the heights; any other state is used as
+// given, and the same state with the same operations gives the same
+// heights in every run. Changes nothing else: the heights decide the cost
+// of an insert, never where a value goes.
+INT_QUEUE_API void int_queue_set_level_state(uint64_t state);
 
 // The version the library was built as, "3.0.0" for example: compare it
 // with INT_QUEUE_VERSION_STRING to see that header and library match.

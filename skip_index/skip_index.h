@@ -52,7 +52,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+#if !defined(SKIP_INDEX_HAVE_GETRANDOM) && defined(__has_include)
+#if __has_include(<sys/random.h>)
+#include <sys/random.h>
+#define SKIP_INDEX_HAVE_GETRANDOM 1
+#endif
+#endif
 
 // Heights run from 1 to 16: a list of INT32_MAX nodes, the most a queue
 // holds, reaches about log4(2^31) = 15.5 levels, so a taller node would
@@ -60,26 +71,69 @@
 constexpr int kSkipIndexHeights = 16;
 constexpr int kSkipIndexUpperLevels = kSkipIndexHeights - 1;
 
-// splitmix64: from a zeroed state it goes on drawing (xorshift would stay at
-// 0), it needs only the 64 bits in the record, and every queue draws the
-// same heights in the same order, so runs are reproducible.
+// splitmix64: from any state, a zeroed one too, it goes on drawing well
+// (xorshift would stay at 0), and it needs only the 64 bits in the record.
 constexpr std::uint64_t kSkipIndexGamma = 0x9E3779B97F4A7C15ULL;
 constexpr std::uint64_t kSkipIndexMix1 = 0xBF58476D1CE4E5B9ULL;
 constexpr std::uint64_t kSkipIndexMix2 = 0x94D049BB133111EBULL;
 
-static inline std::uint64_t skip_index_next_random(std::uint64_t* state) {
-    *state += kSkipIndexGamma;
-    std::uint64_t bits = *state;
+static inline std::uint64_t skip_index_mix(std::uint64_t bits) {
     bits = (bits ^ (bits >> 30U)) * kSkipIndexMix1;
     bits = (bits ^ (bits >> 27U)) * kSkipIndexMix2;
     return bits ^ (bits >> 31U);
 }
 
-// A height from 1 to kSkipIndexHeights: each pair of zero bits at the
-// bottom of the draw, a chance of 1/4, adds a level.
+static inline std::uint64_t skip_index_next_random(std::uint64_t* state) {
+    *state += kSkipIndexGamma;
+    return skip_index_mix(*state);
+}
+
+// The height of a node inserted into a long list, from 2 to
+// kSkipIndexHeights: every such node is on upper level 0, so that a descent
+// ends at the new node's inserted neighbour, and each pair of zero bits at
+// the bottom of the draw, a chance of 1/4, adds a level above it.
 static inline int skip_index_draw_height(std::uint64_t* state) {
-    constexpr std::uint64_t kCap = std::uint64_t{1} << (2 * kSkipIndexUpperLevels);
-    return 1 + __builtin_ctzll(skip_index_next_random(state) | kCap) / 2;
+    constexpr std::uint64_t kCap = std::uint64_t{1} << (2 * (kSkipIndexUpperLevels - 1));
+    return 2 + __builtin_ctzll(skip_index_next_random(state) | kCap) / 2;
+}
+
+// The first state of a record: 64 bits that no input to the process can
+// know, the kernel's 16 random bytes handed to every new process
+// (AT_RANDOM), read without a system call; else getrandom; else, where
+// neither exists, the address of this function, which differs between runs
+// only where the system lays programs out at random; each mixed with the
+// record's address, so that every queue draws its own heights. The C
+// library keeps the stack guard and the pointer guard in those 16 bytes,
+// so they are folded into one mixed word: the heights can tell nothing of
+// either half. Built with SKIP_INDEX_REPRODUCIBLE (the CMake option
+// QUEUE_REPRODUCIBLE_HEIGHTS), it is 0: a zeroed record then draws the
+// same heights in every run.
+static inline std::uint64_t skip_index_secret() {
+    std::uint64_t halves[2] = {0, 0};
+#if defined(__linux__)
+    const auto* random = reinterpret_cast<const unsigned char*>(getauxval(AT_RANDOM));
+    if (random != nullptr) {
+        std::memcpy(halves, random, sizeof halves);
+        return skip_index_mix(halves[0]) ^ skip_index_mix(halves[1] + kSkipIndexGamma);
+    }
+#endif
+#if defined(SKIP_INDEX_HAVE_GETRANDOM)
+    if (getrandom(halves, sizeof halves[0], GRND_NONBLOCK) == sizeof halves[0]) {
+        return halves[0];
+    }
+#endif
+    return skip_index_mix(reinterpret_cast<std::uintptr_t>(&skip_index_secret));
+}
+
+template <typename Record>
+static std::uint64_t skip_index_seed(const Record* record) {
+#if defined(SKIP_INDEX_REPRODUCIBLE) && SKIP_INDEX_REPRODUCIBLE
+    static_cast<void>(record);
+    return 0;
+#else
+    return skip_index_secret() ^
+           skip_index_mix(reinterpret_cast<std::uintptr_t>(record) + kSkipIndexGamma);
+#endif
 }
 
 // A list shorter than this takes no index: a node inserted there gets
@@ -90,10 +144,17 @@ static inline int skip_index_draw_height(std::uint64_t* state) {
 // insert are ever queued, so they add a constant to the cost of an insert.
 constexpr std::int32_t kSkipIndexShortList = 16;
 
-// The height of a node to be inserted now.
+// The height of a node to be inserted now. A state of 0, a zeroed record's,
+// is seeded first (skip_index_seed); any other is used as given.
 template <typename Record>
 static int skip_index_next_height(const Record* record, std::uint64_t* state) {
-    return record->count < kSkipIndexShortList ? 1 : skip_index_draw_height(state);
+    if (record->count < kSkipIndexShortList) {
+        return 1;
+    }
+    if (*state == 0) {
+        *state = skip_index_seed(record);
+    }
+    return skip_index_draw_height(state);
 }
 
 // The upper links of a node, right behind its own fields.

@@ -460,16 +460,17 @@ std::vector<const IntNode*> int_nodes() {
     return nodes;
 }
 
-// A refused insert, at every height a node can have, leaves every level
-// and the generator as they were; accepted, the node of that height (one
-// allocation of its size) is on exactly the upper levels below its height,
-// each of which holds one node more, and the index stays sound.
+// A refused insert, at every height a node of a long queue can have,
+// leaves every level and the generator as they were; accepted, the node of
+// that height (one allocation of its size) is on exactly the upper levels
+// below its height, each of which holds one node more, and the index stays
+// sound.
 TEST_F(IntQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     std::mt19937 random(11);
     for (int index = 0; index < 200; ++index) {
         ASSERT_TRUE(int_queue_insert(static_cast<std::int32_t>(random() % 1000)));
     }
-    for (int height = 1; height <= kSkipIndexHeights; ++height) {
+    for (int height = 2; height <= kSkipIndexHeights; ++height) {
         SCOPED_TRACE("height " + std::to_string(height));
         const std::size_t size = int_node_bytes(height);
         const std::int32_t value = height * 50;
