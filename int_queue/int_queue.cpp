@@ -80,7 +80,8 @@ std::int32_t int_queue_pop() {
     return value;
 }
 
-// Out of line, as bench/README.md measures.
+// Out of line: inlined into the programs, the walk costs more than the
+// call (bench/README.md).
 __attribute__((noinline)) bool int_queue_erase(std::int32_t value) {
     IntNode* removed = skip_index_erase(
         &queue_state, [value](const IntNode* current) { return current->value == value; });

@@ -2,37 +2,44 @@
 // O(log n) expected while each queue stays a singly linked list with O(1)
 // push and pop. Internal to the libraries; never installed.
 //
-// The list is the bottom level of a skip list. A node that comes by insert
-// gets a random height (1 with probability 3/4, 2 with 3/16, and so on, at
-// most kSkipIndexHeights); its links on the upper levels follow its own
-// fields in the same allocation. A pushed node has height 1. The record
-// keeps the first and the last node of every upper level and how many
-// upper levels hold nodes. No node stores its height: a node is on an upper
-// level when the link being followed there leads to it.
+// The list is the bottom level of a skip list; the upper levels link only
+// nodes that came by insert (o: pushed, I: inserted, h: the short list's
+// inserts, of height 1):
 //
-// Why a descent over the inserted nodes finds the place that a walk from
-// the head gives, for a consistent comparison installed before they came:
-// an inserted item ranks behind or equal to every item before it (it
-// walked past them, and whatever was placed in front of it later stopped
-// at or before it), and a pushed item ranks strictly ahead of every
-// inserted item behind it. So the inserted items run in rank order, and
-// every item in front of the last inserted one that ranks ahead of a new
-// item ranks ahead of it too. The insert descends the upper levels to that
-// node, then walks the bottom level from there, asking every node, pushed
-// ones included, up to the first that does not rank ahead. A node that
-// stopped the descent on one level bounds the levels below, so no node is
-// asked twice. Whatever the comparison answers, the new node lands between
-// its neighbours on every level, so an inconsistent one gets another place
-// but never a broken list.
+//   level 1   I ----------------------> I
+//   level 0   I ------> I ------> I --> I ------> I
+//   list      h -> I -> o -> o -> I -> I -> o -> I -> o      (head ... tail)
 //
-// An inserted node of height 1 looks like a pushed one, so the record says
-// whether an insert appended the tail and it has stayed the tail since:
-// then an item that ranks behind the tail ranks behind every item, and one
-// comparison settles an append. A push clears it, and so does a pop or an
-// erase that changes the tail, since whether the new tail came by insert is
-// not known.
-// Installing another comparison voids all of this: skip_index_drop makes
-// every queued node count as pushed, in O(1), and inserts rebuild the index.
+// A node inserted into a list of kSkipIndexShortList nodes or more draws a
+// height of 2 or more (3/4 of them 2, 3/16 of them 3, and so on, at most
+// kSkipIndexHeights); its upper links follow its own fields in the same
+// allocation. A pushed node has height 1. No node stores its height: a node
+// is on an upper level when the link being followed there leads to it. An
+// insert descends the upper levels, recording on each the link to patch
+// (update[]), walks the bottom level from the last node passed, asking
+// every node up to the first that does not rank ahead (the pushed ones
+// between the new node's inserted neighbours), and splices the node in.
+//
+// The rules, for a consistent comparison installed before the inserted
+// nodes came (tests/support/skip_check.h):
+//   - the inserted nodes run in rank order, and a pushed node ranks ahead
+//     of every inserted node behind it, so the descent finds the place that
+//     a walk from the head gives (skip_check_index);
+//   - each upper level in use is a sublist of the level below, in its
+//     order, ends at its level_tails entry, and holds only inserted nodes;
+//     levels counts them, and level_heads[0] is null exactly when it is 0
+//     (skip_check_index);
+//   - an inserted node is on exactly the upper levels below its height
+//     (skip_check_inserted_node);
+//   - tail_inserted says that an insert appended the tail and it has stayed
+//     the tail since: then an item that ranks behind the tail ranks behind
+//     every item, and one comparison settles an append (skip_check_index).
+// A node that stopped the descent on one level bounds the levels below, so
+// no node is asked twice. Whatever the comparison answers, the new node
+// lands between its neighbours on every level, so an inconsistent one gets
+// another place but never a broken list. Installing another comparison
+// voids all of this: skip_index_drop makes every queued node count as
+// pushed, in O(1), and inserts rebuild the index.
 //
 // A record is a struct with the members
 //     Node* head; Node* tail;   the list; null when it is empty
@@ -230,10 +237,13 @@ static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
         while (next != nullptr && next != *bound) {
             // In a long list every step is a cache miss; the two nodes that
             // can come next, on this level and below, load while the
-            // comparison runs. A prefetch of null is a no-op.
+            // comparison runs. A prefetch of null is a no-op. Below level 0
+            // the walk mostly ends where the descent did.
             Node* const* up = skip_index_links(next);
             __builtin_prefetch(up[level]);
-            __builtin_prefetch(level > 0 ? up[level - 1] : next->next);
+            if (level > 0) {
+                __builtin_prefetch(up[level - 1]);
+            }
             if (!ahead(next)) {
                 break;
             }
@@ -255,7 +265,7 @@ static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
 // that it is the first to reach starts at it: the record's stale head there
 // is written, never read.
 template <typename Record>
-static SKIP_INDEX_OUT_OF_LINE void skip_index_splice(
+static void skip_index_splice(
     Record* record, SkipIndexNode<Record>* node, int links,
     SkipIndexUpdate<SkipIndexNode<Record>>& update) {
     using Node = SkipIndexNode<Record>;
