@@ -99,7 +99,7 @@ protected:
     }
 
     // The items asked by one insert.
-    std::int64_t asks_of_insert(std::int32_t value) {
+    static std::int64_t asks_of_insert(std::int32_t value) {
         const std::int64_t before = GetParam().asks();
         EXPECT_TRUE(GetParam().insert(value));
         return GetParam().asks() - before;
@@ -235,6 +235,7 @@ INSTANTIATE_TEST_SUITE_P(Libraries, IndexUseTest, ::testing::ValuesIn(libraries)
 // process, with `arguments`.
 std::string probe(const std::string& arguments) {
     const std::string command = std::string(QUEUE_HEIGHTS_PROBE) + " " + arguments;
+    // NOLINTNEXTLINE(cert-env33-c): the probe's path is the build's own
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return "";

@@ -394,13 +394,16 @@ TEST(SkipQueueNodes, RefusedAndAcceptedAtEveryNodeSize) {
         const KeyRecord before = record;
         int drawn = 0;
         fail_alloc_at(1);
-        EXPECT_EQ(skip_queue_node_for_insert(&record, &drawn), nullptr);
+        KeyNode* refused = skip_queue_node_for_insert(&record, &drawn);
+        EXPECT_EQ(refused, nullptr);
+        std::free(refused);
         EXPECT_EQ(fail_alloc_failures(), 1);
         EXPECT_EQ(fail_alloc_last_size(), skip_index_node_size<KeyNode>(height));
         fail_alloc_reset();
         EXPECT_EQ(record.level_state, before.level_state);
         KeyNode* node = skip_queue_node_for_insert(&record, &drawn);
-        ASSERT_NE(node, nullptr);
+        EXPECT_NE(node, nullptr);
+        std::free(node);
         EXPECT_EQ(drawn, height);
         EXPECT_EQ(fail_alloc_count(), 1);
         EXPECT_EQ(fail_alloc_last_size(), skip_index_node_size<KeyNode>(height));
@@ -408,7 +411,6 @@ TEST(SkipQueueNodes, RefusedAndAcceptedAtEveryNodeSize) {
         skip_index_draw_height(&expected);
         EXPECT_EQ(record.level_state, expected);
         fail_alloc_reset();
-        std::free(node);
     }
 }
 
