@@ -5,7 +5,9 @@
 // state, which differs between processes unless the caller sets it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 
 #include "int_queue/int_queue.h"
 #include "queue/ordered_queue.h"
+#include "tests/support/fail_alloc.h"
 #include "tests/support/int_queue_hook.h"
 #include "tests/support/skip_check.h"
 
@@ -64,9 +67,98 @@ std::int64_t ordered_asks() {
     return ordered_asked;
 }
 
+void ordered_set_state(std::uint64_t state) {
+    ordered->level_state = state;
+}
+
+// The item is made before arm() runs, so that an armed allocation failure
+// hits the node; a refused item is freed.
+bool ordered_insert_armed(std::int32_t value, void (*arm)()) {
+    int* item = ordered_item(value);
+    arm();
+    const bool accepted = queue_insert(ordered, item);
+    if (!accepted) {
+        std::free(item);
+    }
+    return accepted;
+}
+
+std::vector<const void*> ordered_nodes() {
+    std::vector<const void*> nodes;
+    for (const QueueNode* node : skip_check_bottom(ordered)) {
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+std::size_t ordered_node_bytes(int height) {
+    return skip_index_node_size<QueueNode>(height);
+}
+
+std::string ordered_check_inserted_node(const void* node, int height,
+                                        const std::vector<std::size_t>& sizes) {
+    return skip_check_inserted_node(ordered, static_cast<const QueueNode*>(node), height, sizes);
+}
+
+// Every item came by insert, greatest first.
+std::string ordered_check_all_inserted() {
+    const std::vector<const QueueNode*> nodes = skip_check_bottom(ordered);
+    for (std::size_t index = 1; index < nodes.size(); ++index) {
+        if (*static_cast<const int*>(nodes[index - 1]->item) <
+            *static_cast<const int*>(nodes[index]->item)) {
+            return "not greatest first at position " + std::to_string(index);
+        }
+    }
+    return skip_check_index(ordered, std::vector<bool>(nodes.size(), true),
+                            [](const QueueNode* ahead, const QueueNode* behind) {
+                                return *static_cast<const int*>(ahead->item) >=
+                                       *static_cast<const int*>(behind->item);
+                            });
+}
+
+std::vector<std::uintptr_t> ordered_snapshot() {
+    return skip_check_snapshot(ordered);
+}
+
 void int_reset(std::uint64_t state) {
     int_queue_clear();
     int_queue_set_level_state(state);
+}
+
+bool int_insert_armed(std::int32_t value, void (*arm)()) {
+    arm();
+    return int_queue_insert(value);
+}
+
+std::vector<const void*> int_nodes() {
+    std::vector<const void*> nodes;
+    const auto limit = static_cast<std::size_t>(int_queue_size()) + 1;
+    for (const IntNode* node = int_queue_first(); node != nullptr && nodes.size() < limit;
+         node = int_queue_next(node)) {
+        nodes.push_back(node);
+    }
+    return nodes;
+}
+
+// The value, padded to a pointer, the link, and one link a level above.
+std::size_t int_node_bytes(int height) {
+    return (2 + static_cast<std::size_t>(height - 1)) * sizeof(void*);
+}
+
+std::string int_check_inserted_node(const void* node, int height,
+                                    const std::vector<std::size_t>& sizes) {
+    return int_queue_test_check_inserted_node(static_cast<const IntNode*>(node), height, sizes);
+}
+
+std::string int_check_all_inserted() {
+    const std::vector<const void*> nodes = int_nodes();
+    for (std::size_t index = 1; index < nodes.size(); ++index) {
+        if (int_queue_node_value(static_cast<const IntNode*>(nodes[index - 1])) <
+            int_queue_node_value(static_cast<const IntNode*>(nodes[index]))) {
+            return "not greatest first at position " + std::to_string(index);
+        }
+    }
+    return int_queue_test_check_index(std::vector<bool>(int_nodes().size(), true));
 }
 
 struct Library {
@@ -76,13 +168,24 @@ struct Library {
     bool (*insert)(std::int32_t value);  // greater values ahead
     std::int64_t (*asks)();              // items asked by inserts so far
     std::vector<std::size_t> (*level_sizes)();
+    void (*set_state)(std::uint64_t state);
+    bool (*insert_armed)(std::int32_t value, void (*arm)());  // arm() right before
+    std::vector<const void*> (*nodes)();                      // head first
+    std::size_t (*node_bytes)(int height);
+    std::string (*check_inserted_node)(const void* node, int height,
+                                       const std::vector<std::size_t>& sizes);
+    std::string (*check_all_inserted)();  // skip_check_index, greatest first
+    std::vector<std::uintptr_t> (*snapshot)();
 };
 
 const Library libraries[] = {
     {"ordered_queue", ordered_reset, ordered_push, ordered_insert, ordered_asks,
-     ordered_level_sizes},
+     ordered_level_sizes, ordered_set_state, ordered_insert_armed, ordered_nodes,
+     ordered_node_bytes, ordered_check_inserted_node, ordered_check_all_inserted,
+     ordered_snapshot},
     {"int_queue", int_reset, int_queue_push, int_queue_insert, int_queue_test_asked,
-     int_queue_test_level_sizes},
+     int_queue_test_level_sizes, int_queue_test_set_level_state, int_insert_armed, int_nodes,
+     int_node_bytes, int_check_inserted_node, int_check_all_inserted, int_queue_test_snapshot},
 };
 
 void PrintTo(const Library& library, std::ostream* out) {
@@ -182,7 +285,93 @@ TEST_P(IndexUseTest, InsertIntoALongQueueAsksFewItems) {
     }
 }
 
+// Keys chosen against heights that are known: every node taller than 2
+// ranks behind every other, so that the levels above level 0 start behind
+// the place of an item that ranks ahead, and the descent walks level 0 from
+// the head. `expected_state` is the state that the keys expect the queue to
+// draw from; gives the mean items asked by the inserts of 200 such items
+// into the front part.
+double attacked_insert_cost(const Library& library, std::uint64_t expected_state) {
+    constexpr int kItems = 4000;
+    std::uint64_t state = expected_state;
+    for (int index = 0; index < kItems; ++index) {
+        const int height = index < kSkipIndexShortList ? 1 : skip_index_draw_height(&state);
+        const std::int32_t key = height <= 2 ? 2 * (1000000 - index) : index;
+        EXPECT_TRUE(library.insert(key));
+    }
+    std::mt19937 random(4);
+    std::int64_t asked = 0;
+    int probes = 0;
+    for (int index = kItems; probes < 200; ++index) {
+        const auto front = static_cast<std::int32_t>(random() % kItems);
+        if (skip_index_draw_height(&state) > 2) {
+            EXPECT_TRUE(library.insert(index));
+            continue;
+        }
+        const std::int64_t before = library.asks();
+        EXPECT_TRUE(library.insert(2 * (1000000 - front) - 1));
+        asked += library.asks() - before;
+        probes += 1;
+    }
+    return static_cast<double>(asked) / probes;
+}
+
+// Against a state that the caller set, and so knows, such keys cost a walk
+// of level 0; against a zeroed queue, whose heights come from a secret of
+// the process, they cost what random keys do. (A build for reproducible
+// heights draws a zeroed queue's from state 0, which the keys then hit.)
+TEST_P(IndexUseTest, KeysChosenAgainstTheHeightsCostNoMoreWithoutAKnownState) {
+    GetParam().reset(77);
+    EXPECT_GT(attacked_insert_cost(GetParam(), 77), 1000.0) << "the keys hit a known state";
+    GetParam().reset(0);
+    const double seeded = attacked_insert_cost(GetParam(), 0);
+#if defined(SKIP_INDEX_REPRODUCIBLE) && SKIP_INDEX_REPRODUCIBLE
+    EXPECT_GT(seeded, 1000.0);
+#else
+    EXPECT_LT(seeded, 40.0);
+#endif
+}
+
 // ---- Heights ----------------------------------------------------------------
+
+// A refused insert, at every height a node of a long queue can have,
+// leaves every level and the generator as they were; accepted, the node of
+// that height (one allocation of its size) is on exactly the upper levels
+// below its height, each of which holds one node more, and the index stays
+// sound.
+TEST_P(IndexUseTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
+    const Library& library = GetParam();
+    std::mt19937 random(11);
+    for (int index = 0; index < 200; ++index) {
+        ASSERT_TRUE(library.insert(static_cast<std::int32_t>(random() % 1000)));
+    }
+    for (int height = 2; height <= kSkipIndexHeights; ++height) {
+        SCOPED_TRACE("height " + std::to_string(height));
+        const std::size_t size = library.node_bytes(height);
+        const std::int32_t value = height * 50;
+        library.set_state(skip_check_state_for_height(height));
+        const std::vector<std::uintptr_t> before = library.snapshot();
+        const std::vector<std::size_t> sizes = library.level_sizes();
+        const std::vector<const void*> nodes = library.nodes();
+        for (void (*arm)() : {+[] { fail_alloc_at(1); }, +[] { fail_alloc_from(1); }}) {
+            EXPECT_FALSE(library.insert_armed(value, arm));
+            EXPECT_EQ(fail_alloc_failures(), 1);
+            EXPECT_EQ(fail_alloc_last_size(), size);
+            fail_alloc_reset();
+            EXPECT_EQ(library.snapshot(), before);
+        }
+        ASSERT_TRUE(library.insert_armed(value, fail_alloc_reset));
+        EXPECT_EQ(fail_alloc_count(), 1);
+        EXPECT_EQ(fail_alloc_last_size(), size);
+        const std::vector<const void*> after = library.nodes();
+        const auto added = std::find_if(after.begin(), after.end(), [&](const void* node) {
+            return std::find(nodes.begin(), nodes.end(), node) == nodes.end();
+        });
+        ASSERT_NE(added, after.end()) << "no new node in the list";
+        EXPECT_EQ(library.check_inserted_node(*added, height, sizes), "");
+        EXPECT_EQ(library.check_all_inserted(), "");
+    }
+}
 
 // Every item inserted into a long queue is on upper level 0, a quarter of
 // them on level 1, a sixteenth on level 2, and so on (each within six

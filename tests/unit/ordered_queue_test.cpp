@@ -1060,54 +1060,6 @@ std::vector<std::vector<int>> index_values(const Queue* queue) {
     return ::testing::AssertionSuccess();
 }
 
-// Inserts `count` values from 0 to range - 1, drawn from the seed.
-void queue_insert_random(Queue* queue, int count, std::int32_t range, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    for (int index = 0; index < count; ++index) {
-        const auto value = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(range));
-        ASSERT_TRUE(queue_insert(queue, item_new(value)));
-    }
-}
-
-// A refused insert, at every height a node of a long queue can have,
-// leaves every level and the generator as they were; accepted, the node of
-// that height (one allocation of its size) is on exactly the upper levels
-// below its height, each of which holds one node more, and the index stays
-// sound.
-TEST_F(OrderedQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
-    queue_insert_random(queue, 200, 1000, 11);
-    for (int height = 2; height <= kSkipIndexHeights; ++height) {
-        SCOPED_TRACE("height " + std::to_string(height));
-        const std::size_t size = queue_node_bytes(height);
-        std::int32_t* item = item_new(height * 50);
-        queue->level_state = skip_check_state_for_height(height);
-        const std::vector<std::uintptr_t> before = skip_check_snapshot(queue);
-        const std::vector<std::size_t> sizes = skip_check_level_sizes(queue);
-        for (const bool onwards : {false, true}) {
-            if (onwards) {
-                fail_alloc_from(1);
-            } else {
-                fail_alloc_at(1);
-            }
-            EXPECT_FALSE(queue_insert(queue, item));
-            EXPECT_EQ(fail_alloc_failures(), 1);
-            EXPECT_EQ(fail_alloc_last_size(), size);
-            fail_alloc_reset();
-            EXPECT_EQ(skip_check_snapshot(queue), before);
-        }
-        ASSERT_TRUE(queue_insert(queue, item));
-        EXPECT_EQ(fail_alloc_count(), 1);
-        EXPECT_EQ(fail_alloc_last_size(), size);
-        const std::vector<const QueueNode*> nodes = skip_check_bottom(queue);
-        const auto added = std::find_if(nodes.begin(), nodes.end(), [item](const QueueNode* node) {
-            return node->item == item;
-        });
-        ASSERT_NE(added, nodes.end()) << "the item is not queued";
-        EXPECT_EQ(skip_check_inserted_node(queue, *added, height, sizes), "");
-        EXPECT_TRUE(queue_inserted_in_order(queue));
-    }
-}
-
 // The heights come from each queue's own record: queues given the same
 // state and inserts are built alike, whatever another queue draws in
 // between, and an insert into a short queue draws nothing.
