@@ -3,12 +3,12 @@
 // push and pop. Internal to the libraries; never installed.
 //
 // The list is the bottom level of a skip list; the upper levels link only
-// nodes that came by insert (o: pushed, I: inserted, h: the short list's
-// inserts, of height 1):
+// nodes that came by insert (head on the left; o: pushed, I: inserted,
+// h: inserted while the list was short, of height 1):
 //
-//   level 1   I ----------------------> I
-//   level 0   I ------> I ------> I --> I ------> I
-//   list      h -> I -> o -> o -> I -> I -> o -> I -> o      (head ... tail)
+//   level 1        I ----------------> I
+//   level 0        I -----------> I -> I ------> I
+//   list      h -> I -> o -> o -> I -> I -> o -> I -> o
 //
 // A node inserted into a list of kSkipIndexShortList nodes or more draws a
 // height of 2 or more (3/4 of them 2, 3/16 of them 3, and so on, at most
@@ -53,7 +53,8 @@
 // and a Node has a member `Node* next`, its bottom link. Upper level 0 is
 // the one right above the list; level_heads[0] is null exactly when
 // `levels` is 0, and the entries from `levels` on are otherwise stale and
-// never read. A zeroed record is an empty list and a valid generator state.
+// never read. A zeroed record is an empty list, and its level_state of 0 is
+// seeded at the first draw (skip_index_seed).
 #ifndef SKIP_INDEX_SKIP_INDEX_H
 #define SKIP_INDEX_SKIP_INDEX_H
 
@@ -125,7 +126,8 @@ static inline std::uint64_t skip_index_secret() {
     }
 #endif
 #if defined(SKIP_INDEX_HAVE_GETRANDOM)
-    if (getrandom(halves, sizeof halves[0], GRND_NONBLOCK) == sizeof halves[0]) {
+    if (getrandom(halves, sizeof halves[0], GRND_NONBLOCK) ==
+        static_cast<ssize_t>(sizeof halves[0])) {
         return halves[0];
     }
 #endif
