@@ -267,9 +267,8 @@ static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
 // that it is the first to reach starts at it: the record's stale head there
 // is written, never read.
 template <typename Record>
-static void skip_index_splice(
-    Record* record, SkipIndexNode<Record>* node, int links,
-    SkipIndexUpdate<SkipIndexNode<Record>>& update) {
+static void skip_index_splice(Record* record, SkipIndexNode<Record>* node, int links,
+                              SkipIndexUpdate<SkipIndexNode<Record>>& update) {
     using Node = SkipIndexNode<Record>;
     for (int level = 0; level < links; ++level) {
         Node* next = nullptr;

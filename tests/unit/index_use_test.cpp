@@ -181,8 +181,7 @@ struct Library {
 const Library libraries[] = {
     {"ordered_queue", ordered_reset, ordered_push, ordered_insert, ordered_asks,
      ordered_level_sizes, ordered_set_state, ordered_insert_armed, ordered_nodes,
-     ordered_node_bytes, ordered_check_inserted_node, ordered_check_all_inserted,
-     ordered_snapshot},
+     ordered_node_bytes, ordered_check_inserted_node, ordered_check_all_inserted, ordered_snapshot},
     {"int_queue", int_reset, int_queue_push, int_queue_insert, int_queue_test_asked,
      int_queue_test_level_sizes, int_queue_test_set_level_state, int_insert_armed, int_nodes,
      int_node_bytes, int_check_inserted_node, int_check_all_inserted, int_queue_test_snapshot},
@@ -193,8 +192,10 @@ void PrintTo(const Library& library, std::ostream* out) {
 }
 
 class IndexUseTest : public ::testing::TestWithParam<Library> {
-protected:
-    void SetUp() override { GetParam().reset(1); }
+   protected:
+    void SetUp() override {
+        GetParam().reset(1);
+    }
     void TearDown() override {
         GetParam().reset(0);
         queue_destroy(ordered);

@@ -186,7 +186,8 @@ void key_model_apply(KeyModel* model, const KeyStep& step) {
             for (std::size_t at = model->keys.size(); at-- > 0;) {
                 if (model->keys[at] == step.key) {
                     model->keys.erase(model->keys.begin() + static_cast<std::ptrdiff_t>(at));
-                    model->inserted.erase(model->inserted.begin() + static_cast<std::ptrdiff_t>(at));
+                    model->inserted.erase(model->inserted.begin() +
+                                          static_cast<std::ptrdiff_t>(at));
                 }
             }
             break;
@@ -225,10 +226,10 @@ KeyRun key_run(KeyRecord* record, const KeyStep& step) {
             }
             break;
         case KEY_ERASE:
-            skip_queue_free(skip_index_erase(record, [&](const KeyNode* queued) {
-                                return queued->key == step.key;
-                            }),
-                            [](const KeyNode*) {});
+            skip_queue_free(
+                skip_index_erase(record,
+                                 [&](const KeyNode* queued) { return queued->key == step.key; }),
+                [](const KeyNode*) {});
             break;
     }
     return {asked, added};
@@ -272,16 +273,24 @@ const IndexCase index_cases[] = {
      {{KEY_INSERT, 9, 3, 0}, {KEY_INSERT, 5, 2, 1}, {KEY_INSERT, 5, 3, 2}},
      2},
     {"descent_passes_nodes_and_stops_at_each_level",
-     {{KEY_INSERT, 90, 5, 0}, {KEY_INSERT, 70, 2, 1}, {KEY_INSERT, 50, 3, 1},
-      {KEY_INSERT, 30, 2, 1}, {KEY_INSERT, 10, 4, 1}, {KEY_INSERT, 40, 2, 4},
-      {KEY_INSERT, 60, 3, -1}, {KEY_INSERT, 20, 2, -1}},
+     {{KEY_INSERT, 90, 5, 0},
+      {KEY_INSERT, 70, 2, 1},
+      {KEY_INSERT, 50, 3, 1},
+      {KEY_INSERT, 30, 2, 1},
+      {KEY_INSERT, 10, 4, 1},
+      {KEY_INSERT, 40, 2, 4},
+      {KEY_INSERT, 60, 3, -1},
+      {KEY_INSERT, 20, 2, -1}},
      4},
     {"a_push_ends_what_is_known_of_the_tail",
      {{KEY_INSERT, 9, 2, 0}, {KEY_PUSH, 1, 0, -1}, {KEY_INSERT, 0, 2, 2}},
      1},
     {"pushed_nodes_between_inserted_neighbours_are_walked",
-     {{KEY_INSERT, 90, 2, 0}, {KEY_PUSH, 80, 0, -1}, {KEY_PUSH, 75, 0, -1},
-      {KEY_INSERT, 50, 2, 3}, {KEY_INSERT, 60, 2, 4}},
+     {{KEY_INSERT, 90, 2, 0},
+      {KEY_PUSH, 80, 0, -1},
+      {KEY_PUSH, 75, 0, -1},
+      {KEY_INSERT, 50, 2, 3},
+      {KEY_INSERT, 60, 2, 4}},
      1},
     {"pop_takes_the_head_off_its_levels",
      {{KEY_INSERT, 9, 4, 0}, {KEY_INSERT, 5, 2, 1}, {KEY_POP, 0, 0, -1}, {KEY_INSERT, 7, 2, 1}},
@@ -293,16 +302,27 @@ const IndexCase index_cases[] = {
      {{KEY_INSERT, 9, 3, 0}, {KEY_POP, 0, 0, -1}, {KEY_INSERT, 4, 2, 0}},
      1},
     {"erase_of_a_level_tail_moves_the_level_tail",
-     {{KEY_INSERT, 9, 2, 0}, {KEY_INSERT, 5, 3, 1}, {KEY_INSERT, 3, 2, 1}, {KEY_ERASE, 3, 0, -1},
-      {KEY_INSERT, 1, 2, 1}, {KEY_INSERT, 4, 3, 2}},
+     {{KEY_INSERT, 9, 2, 0},
+      {KEY_INSERT, 5, 3, 1},
+      {KEY_INSERT, 3, 2, 1},
+      {KEY_ERASE, 3, 0, -1},
+      {KEY_INSERT, 1, 2, 1},
+      {KEY_INSERT, 4, 3, 2}},
      2},
     {"erase_of_the_tallest_gives_up_the_top_levels",
-     {{KEY_INSERT, 9, 2, 0}, {KEY_INSERT, 5, 6, 1}, {KEY_INSERT, 3, 2, 1}, {KEY_ERASE, 5, 0, -1},
+     {{KEY_INSERT, 9, 2, 0},
+      {KEY_INSERT, 5, 6, 1},
+      {KEY_INSERT, 3, 2, 1},
+      {KEY_ERASE, 5, 0, -1},
       {KEY_INSERT, 4, 2, 2}},
      1},
     {"erase_of_every_equal_node_on_every_level",
-     {{KEY_INSERT, 5, 3, 0}, {KEY_INSERT, 5, 2, 1}, {KEY_PUSH, 5, 0, -1}, {KEY_INSERT, 5, 4, 2},
-      {KEY_ERASE, 5, 0, -1}, {KEY_INSERT, 5, 2, 0}},
+     {{KEY_INSERT, 5, 3, 0},
+      {KEY_INSERT, 5, 2, 1},
+      {KEY_PUSH, 5, 0, -1},
+      {KEY_INSERT, 5, 4, 2},
+      {KEY_ERASE, 5, 0, -1},
+      {KEY_INSERT, 5, 2, 0}},
      1},
     {"erase_of_the_tail_ends_what_is_known_of_it",
      {{KEY_INSERT, 9, 2, 0}, {KEY_INSERT, 5, 2, 1}, {KEY_ERASE, 5, 0, -1}, {KEY_INSERT, 4, 2, 1}},
