@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "skip_index/skip_index.h"
+#include "skip_index/skip_queue.h"
 
 // A node of height 1; an inserted node's links on the upper levels of the
 // index follow it in the same allocation.
@@ -28,48 +28,45 @@ struct IntQueueState {
 
 IntQueueState queue_state;
 
-// A full queue refuses more values, so that count, a signed 32-bit value,
-// can never overflow and go on lying about the list.
-bool queue_is_full() {
-    return queue_state.count == INT32_MAX;
+// The queue takes no negative value, and no value when it is full.
+bool queue_takes(std::int32_t value) {
+    return value >= 0 && !skip_queue_is_full(&queue_state);
 }
 
-// A node of that height holding the value, or null when the value is
-// refused: a negative one, a full queue, no memory.
-IntNode* node_create(std::int32_t value, int height) {
-    if (value < 0 || queue_is_full()) {
-        return nullptr;
-    }
-    auto* node = static_cast<IntNode*>(std::malloc(skip_index_node_size<IntNode>(height)));
-    if (node != nullptr) {
-        node->value = value;
-    }
-    return node;
-}
+// The values that an insert asks about; the unit tests' build counts them.
+#ifndef INT_QUEUE_ASKED
+#define INT_QUEUE_ASKED()
+#endif
 
 }  // namespace
 
 bool int_queue_push(std::int32_t value) {
-    IntNode* node = node_create(value, 1);
+    if (!queue_takes(value)) {
+        return false;
+    }
+    auto* node = skip_queue_node_new<IntNode>(1);
     if (node == nullptr) {
         return false;
     }
+    node->value = value;
     skip_index_push(&queue_state, node);
     return true;
 }
 
 bool int_queue_insert(std::int32_t value) {
-    // The height is drawn on a copy, so that a refused value leaves the
-    // state as it was.
-    std::uint64_t state = queue_state.level_state;
-    const int height = skip_index_next_height(&queue_state, &state);
-    IntNode* node = node_create(value, height);
+    if (!queue_takes(value)) {
+        return false;
+    }
+    int height = 0;
+    IntNode* node = skip_queue_node_for_insert(&queue_state, &height);
     if (node == nullptr) {
         return false;
     }
-    queue_state.level_state = state;
-    skip_index_insert(&queue_state, node, height,
-                      [value](const IntNode* current) { return current->value > value; });
+    node->value = value;
+    skip_index_insert(&queue_state, node, height, [value](const IntNode* current) {
+        INT_QUEUE_ASKED();
+        return current->value > value;
+    });
     return true;
 }
 
@@ -83,29 +80,18 @@ std::int32_t int_queue_pop() {
     return value;
 }
 
-// Out of line: the programs are linked with link-time optimisation, and
-// inlined into the erase command the walk made int_driver's mix cost about
-// 8 instructions a command more than the call does.
+// Out of line: inlined into the programs, the walk costs more than the
+// call (bench/README.md).
 __attribute__((noinline)) bool int_queue_erase(std::int32_t value) {
     IntNode* removed = skip_index_erase(
         &queue_state, [value](const IntNode* current) { return current->value == value; });
     const bool any_removed = removed != nullptr;
-    while (removed != nullptr) {
-        IntNode* next = removed->next;
-        std::free(removed);
-        removed = next;
-    }
+    skip_queue_free(removed, [](const IntNode*) {});
     return any_removed;
 }
 
 std::int32_t int_queue_item_at(std::int32_t index) {
-    if (index < 0) {
-        return -1;
-    }
-    const IntNode* node = queue_state.head;
-    for (std::int32_t position = 0; node != nullptr && position < index; ++position) {
-        node = node->next;
-    }
+    const IntNode* node = skip_queue_at(&queue_state, index);
     return node != nullptr ? node->value : -1;
 }
 
@@ -126,13 +112,11 @@ std::int32_t int_queue_size() {
 }
 
 void int_queue_clear() {
-    IntNode* node = queue_state.head;
-    while (node != nullptr) {
-        IntNode* next = node->next;
-        std::free(node);
-        node = next;
-    }
-    skip_index_reset(&queue_state);
+    skip_queue_clear(&queue_state, [](const IntNode*) {});
+}
+
+void int_queue_set_level_state(std::uint64_t state) {
+    queue_state.level_state = state;
 }
 
 const char* int_queue_version() {

@@ -2,13 +2,17 @@
 //
 // The values themselves are stored, one IntNode each, in a singly linked list
 // with a kept tail and count, so push, pop and size cost O(1). An insert
-// costs O(log n) comparisons expected: the nodes of inserted values carry the
-// upper links of a skip list (a quarter of them one link, a sixteenth two,
-// and so on), so the insert descends over the inserted values and then scans
-// the pushed ones between its two inserted neighbours; ties cost O(log n)
-// too, a value below the tail O(1) while the tail is one that an insert
-// appended and that has stayed the tail since, and long runs of pushed values
-// are scanned one by one, O(n) at worst. Erase and item_at walk from the
+// costs O(log n) comparisons expected, plus the pushed values between its
+// two inserted neighbours, for any mix of pushes and inserts: the node of a
+// value inserted into a queue of 16 or more carries the upper links of a
+// skip list (every one a link, a quarter two, a sixteenth three, and so
+// on), so the insert descends to its inserted neighbour and scans only the
+// pushed values after it (tests/unit/index_use_test.cpp measures it). The
+// heights come from a secret of the process unless int_queue_set_level_state
+// set them, so that no values can be chosen against them. Ties cost O(log n)
+// too, a value below the tail one comparison while the tail is one that an
+// insert appended and that has stayed the tail since, and long runs of
+// pushed values are scanned one by one, O(n) at worst. Erase and item_at walk from the
 // head; a whole traversal through the cursor (int_queue_first,
 // int_queue_next) costs one pass, where a loop over item_at would cost
 // O(n^2). Negative numbers are reserved as "no value": none is ever stored,
@@ -33,6 +37,21 @@
 // shared library; define INT_QUEUE_API before including this header to mark
 // them otherwise (QUEUE_STATIC_HIDDEN builds the static archive with it
 // empty).
+// The operations, each described where it is declared below:
+//
+//   bool           int_queue_push            (int32_t value);
+//   bool           int_queue_insert          (int32_t value);
+//   int32_t        int_queue_pop             (void);
+//   bool           int_queue_erase           (int32_t value);
+//   int32_t        int_queue_item_at         (int32_t index);
+//   const IntNode* int_queue_first           (void);
+//   const IntNode* int_queue_next            (const IntNode* node);
+//   int32_t        int_queue_node_value      (const IntNode* node);
+//   int32_t        int_queue_size            (void);
+//   void           int_queue_clear           (void);
+//   void           int_queue_set_level_state (uint64_t state);
+//   const char*    int_queue_version         (void);
+//   int32_t        int_queue_version_number  (void);
 #ifndef INT_QUEUE_H
 #define INT_QUEUE_H
 
@@ -45,8 +64,8 @@
 #include <stdbool.h>
 #endif
 
-// INT_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.0.0") and _NUMBER
-// (30000), the version of this header; int_queue_version() and
+// INT_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.1.0") and _NUMBER
+// (30100), the version of this header; int_queue_version() and
 // int_queue_version_number() give the library's.
 #include "int_queue/int_queue_version.h"
 
@@ -111,15 +130,24 @@ INT_QUEUE_API int32_t int_queue_node_value(const IntNode* node);
 // The node count, without a walk.
 INT_QUEUE_API int32_t int_queue_size(void);
 
-// Releases every node; the queue is as at program start and stays usable.
+// Releases every node; the queue is empty and stays usable. The height
+// generator goes on from its state.
 INT_QUEUE_API void int_queue_clear(void);
 
-// The version the library was built as, "3.0.0" for example: compare it
+// Sets the state that draws the heights of the next inserts. 0, the state
+// at program start, takes a secret of the process at the next draw, so that
+// no value can be chosen against the heights; any other state is used as
+// given, and the same state with the same operations gives the same
+// heights in every run. Changes nothing else: the heights decide the cost
+// of an insert, never where a value goes.
+INT_QUEUE_API void int_queue_set_level_state(uint64_t state);
+
+// The version the library was built as, "3.1.0" for example: compare it
 // with INT_QUEUE_VERSION_STRING to see that header and library match.
 INT_QUEUE_API const char* int_queue_version(void);
 
 // The same version as one number, major * 10000 + minor * 100 + patch
-// (30000 for 3.0.0), which orders releases by `<`: INT_QUEUE_VERSION_NUMBER
+// (30100 for 3.1.0), which orders releases by `<`: INT_QUEUE_VERSION_NUMBER
 // for the header.
 INT_QUEUE_API int32_t int_queue_version_number(void);
 

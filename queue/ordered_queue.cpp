@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "skip_index/skip_index.h"
+#include "skip_index/skip_queue.h"
 
 static_assert(ORDERED_QUEUE_UPPER_LEVELS == kSkipIndexUpperLevels,
               "the record holds the ends of every upper level of the index");
@@ -17,20 +17,9 @@ void release_item(const Queue* queue, void* item) {
     }
 }
 
-// A full queue refuses more items, so that count, a signed 32-bit value,
-// can never overflow and go on lying about the list.
-bool queue_is_full(const Queue* queue) {
-    return queue->count == INT32_MAX;
-}
-
-// A node with room for the links of its height; the links are set when it
-// is linked in.
-QueueNode* node_create(void* item, int height) {
-    auto* node = static_cast<QueueNode*>(std::malloc(skip_index_node_size<QueueNode>(height)));
-    if (node != nullptr) {
-        node->item = item;
-    }
-    return node;
+// The queue and the item are there, and the queue has room for the item.
+bool queue_takes(const Queue* queue, const void* item) {
+    return queue != nullptr && item != nullptr && !skip_queue_is_full(queue);
 }
 
 bool queue_has_compare(const Queue* queue) {
@@ -75,24 +64,18 @@ void queue_clear(Queue* queue) {
     if (queue == nullptr) {
         return;
     }
-    QueueNode* node = queue->head;
-    while (node != nullptr) {
-        QueueNode* next = node->next;
-        release_item(queue, node->item);
-        std::free(node);
-        node = next;
-    }
-    skip_index_reset(queue);
+    skip_queue_clear(queue, [queue](const QueueNode* node) { release_item(queue, node->item); });
 }
 
 bool queue_push(Queue* queue, void* item) {
-    if (queue == nullptr || item == nullptr || queue_is_full(queue)) {
+    if (!queue_takes(queue, item)) {
         return false;
     }
-    QueueNode* node = node_create(item, 1);
+    auto* node = skip_queue_node_new<QueueNode>(1);
     if (node == nullptr) {
         return false;
     }
+    node->item = item;
     skip_index_push(queue, node);
     return true;
 }
@@ -108,21 +91,18 @@ void* queue_pop(Queue* queue) {
 }
 
 bool queue_insert(Queue* queue, void* item) {
-    if (queue == nullptr || item == nullptr || queue_is_full(queue)) {
+    if (!queue_takes(queue, item)) {
         return false;
     }
     if (queue->count != 0 && !queue_has_compare(queue)) {
         return false;
     }
-    // The height is drawn on a copy, so that a refused item leaves the
-    // record as it was.
-    std::uint64_t state = queue->level_state;
-    const int height = skip_index_next_height(queue, &state);
-    QueueNode* node = node_create(item, height);
+    int height = 0;
+    QueueNode* node = skip_queue_node_for_insert(queue, &height);
     if (node == nullptr) {
         return false;
     }
-    queue->level_state = state;
+    node->item = item;
     // Only the sign of the comparison counts.
     queue_with_rank(queue, [&](auto rank) {
         skip_index_insert(queue, node, height, [rank, item](const QueueNode* queued) {
@@ -145,23 +125,12 @@ bool queue_erase(Queue* queue, const void* probe) {
         });
     });
     const bool any_removed = removed != nullptr;
-    while (removed != nullptr) {
-        QueueNode* next = removed->next;
-        release_item(queue, removed->item);
-        std::free(removed);
-        removed = next;
-    }
+    skip_queue_free(removed, [queue](const QueueNode* node) { release_item(queue, node->item); });
     return any_removed;
 }
 
 void* queue_item_at(const Queue* queue, std::int32_t position) {
-    if (queue == nullptr || position < 0) {
-        return nullptr;
-    }
-    const QueueNode* node = queue->head;
-    for (std::int32_t step = 0; node != nullptr && step < position; ++step) {
-        node = node->next;
-    }
+    const QueueNode* node = queue != nullptr ? skip_queue_at(queue, position) : nullptr;
     return node != nullptr ? node->item : nullptr;
 }
 

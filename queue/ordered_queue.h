@@ -5,15 +5,23 @@
 // and disposes of the items it discards through a ReleaseFn, both installed
 // by the owner. Appending goes through the kept tail pointer and the size is
 // a kept count, so push, pop and size cost O(1). An insert costs O(log n)
-// comparisons expected: an inserted item's node carries the upper links of a
-// skip list (a quarter of them one link, a sixteenth two, and so on), so the
-// insert descends over the inserted items and then walks the pushed ones
-// between its two inserted neighbours. Ties cost O(log n) too, and an item
-// that belongs behind the tail O(1) while the tail is one that an insert
-// appended and that has stayed the tail since; long runs of pushed items are
-// walked one by one, O(n) at worst. A pushed item costs a node of two
-// pointers, an inserted one a third of a pointer more on average; the record
-// holds the ends of every level, about 300 bytes. Erase, item_at and clear
+// comparisons expected, plus the pushed items between its two inserted
+// neighbours, for any mix of pushes and inserts: the node of an item
+// inserted into a queue of 16 or more carries the upper links of a skip
+// list (every one a link, a quarter two, a sixteenth three, and so on), so
+// the insert descends to its inserted neighbour and walks only the pushed
+// items after it (tests/unit/index_use_test.cpp measures it). The heights
+// come from the record's level_state, seeded from a secret of the process
+// unless the caller set it, so that no data can be chosen against them.
+// Ties cost O(log n) too, and an item that ranks strictly behind the tail
+// one comparison while the tail is one that an insert appended and that has
+// stayed the tail since; long runs of pushed items, and the items queued
+// before a comparison was installed again, are walked one by one, O(n) at
+// worst. A pushed item costs a node of two pointers, an inserted one about
+// half a pointer more in glibc's chunks (bench/peer_bench, bytes_per_item);
+// the record holds the ends of every level, about 300 bytes. A record may
+// be moved by copying its bytes when the old place is never used again,
+// never used in two places. Erase, item_at and clear
 // walk the list, O(n). Visiting every item goes through the cursor
 // (queue_first, queue_next), O(1) a step, never through item_at, which would
 // cost O(n^2) for the whole queue.
@@ -42,6 +50,25 @@
 // otherwise (the build's QUEUE_STATIC_HIDDEN option builds the static
 // archive with it empty, so that a shared object that embeds the archive
 // does not export the queue).
+// The operations, each described where it is declared below:
+//
+//   Queue*           queue_create           (void);
+//   void             queue_destroy          (Queue* queue);
+//   void             queue_clear            (Queue* queue);
+//   bool             queue_push             (Queue* queue, void* item);
+//   void*            queue_pop              (Queue* queue);
+//   bool             queue_insert           (Queue* queue, void* item);
+//   bool             queue_erase            (Queue* queue, const void* probe);
+//   void*            queue_item_at          (const Queue* queue, int32_t position);
+//   const QueueNode* queue_first            (const Queue* queue);
+//   const QueueNode* queue_next             (const QueueNode* node);
+//   void*            queue_node_item        (const QueueNode* node);
+//   int32_t          queue_size             (const Queue* queue);
+//   void             queue_set_compare      (Queue* queue, CompareFn compare);
+//   void             queue_set_compare_data (Queue* queue, CompareDataFn compare, void* data);
+//   void             queue_set_release      (Queue* queue, ReleaseFn release);
+//   const char*      queue_version          (void);
+//   int32_t          queue_version_number   (void);
 #ifndef ORDERED_QUEUE_H
 #define ORDERED_QUEUE_H
 
@@ -54,8 +81,8 @@
 #include <stdbool.h>
 #endif
 
-// ORDERED_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.0.0") and
-// _NUMBER (30000), the version of this header; queue_version() and
+// ORDERED_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.1.0") and
+// _NUMBER (30100), the version of this header; queue_version() and
 // queue_version_number() give the library's.
 #include "queue/ordered_queue_version.h"
 
@@ -101,7 +128,11 @@ struct QueueNode {
 // appended after them. A zeroed record is a valid empty queue with no
 // callbacks. Read the fields if you must; change them only through the
 // operations below. level_state alone may be set to any value: it only
-// chooses the heights that the next inserts draw.
+// chooses the heights that the next inserts draw. 0, a zeroed record's,
+// takes a secret of the process mixed with the record's address at the
+// first draw (on Linux the kernel's random bytes of every new process, read
+// without a system call; else getrandom; else the program's address); any
+// other value is used as given, the same in every run.
 struct Queue {
     QueueNode* head;  // taken next by queue_pop; null when empty
     QueueNode* tail;  // last node; null when empty
@@ -149,8 +180,8 @@ ORDERED_QUEUE_API void* queue_pop(Queue* queue);
 // Calls: only (queued item, new item), none into an empty queue, no queued
 // item twice, and one alone when the item belongs behind a tail that an
 // insert appended and that has stayed the tail since; which items are
-// asked is not promised beyond that. O(log n)
-// expected, plus the pushed items between its inserted neighbours. An
+// asked is not promised beyond that. O(log n) expected, plus the pushed
+// items between its inserted neighbours. An
 // inconsistent comparison can place the item elsewhere than that walk
 // would; the queue stays sound.
 ORDERED_QUEUE_API bool queue_insert(Queue* queue, void* item);
@@ -197,12 +228,12 @@ ORDERED_QUEUE_API void queue_set_compare(Queue* queue, CompareFn compare);
 ORDERED_QUEUE_API void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data);
 ORDERED_QUEUE_API void queue_set_release(Queue* queue, ReleaseFn release);
 
-// The version the library was built as, "3.0.0" for example: compare it
+// The version the library was built as, "3.1.0" for example: compare it
 // with ORDERED_QUEUE_VERSION_STRING to see that header and library match.
 ORDERED_QUEUE_API const char* queue_version(void);
 
 // The same version as one number, major * 10000 + minor * 100 + patch
-// (30000 for 3.0.0), which orders releases by `<`:
+// (30100 for 3.1.0), which orders releases by `<`:
 // ORDERED_QUEUE_VERSION_NUMBER for the header.
 ORDERED_QUEUE_API int32_t queue_version_number(void);
 

@@ -2,37 +2,44 @@
 // O(log n) expected while each queue stays a singly linked list with O(1)
 // push and pop. Internal to the libraries; never installed.
 //
-// The list is the bottom level of a skip list. A node that comes by insert
-// gets a random height (1 with probability 3/4, 2 with 3/16, and so on, at
-// most kSkipIndexHeights); its links on the upper levels follow its own
-// fields in the same allocation. A pushed node has height 1. The record
-// keeps the first and the last node of every upper level and how many
-// upper levels hold nodes. No node stores its height: a node is on an upper
-// level when the link being followed there leads to it.
+// The list is the bottom level of a skip list; the upper levels link only
+// nodes that came by insert (head on the left; o: pushed, I: inserted,
+// h: inserted while the list was short, of height 1):
 //
-// Why a descent over the inserted nodes finds the place that a walk from
-// the head gives, for a consistent comparison installed before they came:
-// an inserted item ranks behind or equal to every item before it (it
-// walked past them, and whatever was placed in front of it later stopped
-// at or before it), and a pushed item ranks strictly ahead of every
-// inserted item behind it. So the inserted items run in rank order, and
-// every item in front of the last inserted one that ranks ahead of a new
-// item ranks ahead of it too. The insert descends the upper levels to that
-// node, then walks the bottom level from there, asking every node, pushed
-// ones included, up to the first that does not rank ahead. A node that
-// stopped the descent on one level bounds the levels below, so no node is
-// asked twice. Whatever the comparison answers, the new node lands between
-// its neighbours on every level, so an inconsistent one gets another place
-// but never a broken list.
+//   level 1        I ----------------> I
+//   level 0        I -----------> I -> I ------> I
+//   list      h -> I -> o -> o -> I -> I -> o -> I -> o
 //
-// An inserted node of height 1 looks like a pushed one, so the record says
-// whether an insert appended the tail and it has stayed the tail since:
-// then an item that ranks behind the tail ranks behind every item, and one
-// comparison settles an append. A push clears it, and so does a pop or an
-// erase that changes the tail, since whether the new tail came by insert is
-// not known.
-// Installing another comparison voids all of this: skip_index_drop makes
-// every queued node count as pushed, in O(1), and inserts rebuild the index.
+// A node inserted into a list of kSkipIndexShortList nodes or more draws a
+// height of 2 or more (3/4 of them 2, 3/16 of them 3, and so on, at most
+// kSkipIndexHeights); its upper links follow its own fields in the same
+// allocation. A pushed node has height 1. No node stores its height: a node
+// is on an upper level when the link being followed there leads to it. An
+// insert descends the upper levels, recording on each the link to patch
+// (update[]), walks the bottom level from the last node passed, asking
+// every node up to the first that does not rank ahead (the pushed ones
+// between the new node's inserted neighbours), and splices the node in.
+//
+// The rules, for a consistent comparison installed before the inserted
+// nodes came (tests/support/skip_check.h):
+//   - the inserted nodes run in rank order, and a pushed node ranks ahead
+//     of every inserted node behind it, so the descent finds the place that
+//     a walk from the head gives (skip_check_index);
+//   - each upper level in use is a sublist of the level below, in its
+//     order, ends at its level_tails entry, and holds only inserted nodes;
+//     levels counts them, and level_heads[0] is null exactly when it is 0
+//     (skip_check_index);
+//   - an inserted node is on exactly the upper levels below its height
+//     (skip_check_inserted_node);
+//   - tail_inserted says that an insert appended the tail and it has stayed
+//     the tail since: then an item that ranks behind the tail ranks behind
+//     every item, and one comparison settles an append (skip_check_index).
+// A node that stopped the descent on one level bounds the levels below, so
+// no node is asked twice. Whatever the comparison answers, the new node
+// lands between its neighbours on every level, so an inconsistent one gets
+// another place but never a broken list. Installing another comparison
+// voids all of this: skip_index_drop makes every queued node count as
+// pushed, in O(1), and inserts rebuild the index.
 //
 // A record is a struct with the members
 //     Node* head; Node* tail;   the list; null when it is empty
@@ -46,13 +53,25 @@
 // and a Node has a member `Node* next`, its bottom link. Upper level 0 is
 // the one right above the list; level_heads[0] is null exactly when
 // `levels` is 0, and the entries from `levels` on are otherwise stale and
-// never read. A zeroed record is an empty list and a valid generator state.
+// never read. A zeroed record is an empty list, and its level_state of 0 is
+// seeded at the first draw (skip_index_seed).
 #ifndef SKIP_INDEX_SKIP_INDEX_H
 #define SKIP_INDEX_SKIP_INDEX_H
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
+
+#if defined(__linux__)
+#include <sys/auxv.h>
+#endif
+#if !defined(SKIP_INDEX_HAVE_GETRANDOM) && defined(__has_include)
+#if __has_include(<sys/random.h>)
+#include <sys/random.h>
+#define SKIP_INDEX_HAVE_GETRANDOM 1
+#endif
+#endif
 
 // Heights run from 1 to 16: a list of INT32_MAX nodes, the most a queue
 // holds, reaches about log4(2^31) = 15.5 levels, so a taller node would
@@ -60,26 +79,70 @@
 constexpr int kSkipIndexHeights = 16;
 constexpr int kSkipIndexUpperLevels = kSkipIndexHeights - 1;
 
-// splitmix64: from a zeroed state it goes on drawing (xorshift would stay at
-// 0), it needs only the 64 bits in the record, and every queue draws the
-// same heights in the same order, so runs are reproducible.
+// splitmix64: from any state, a zeroed one too, it goes on drawing well
+// (xorshift would stay at 0), and it needs only the 64 bits in the record.
 constexpr std::uint64_t kSkipIndexGamma = 0x9E3779B97F4A7C15ULL;
 constexpr std::uint64_t kSkipIndexMix1 = 0xBF58476D1CE4E5B9ULL;
 constexpr std::uint64_t kSkipIndexMix2 = 0x94D049BB133111EBULL;
 
-static inline std::uint64_t skip_index_next_random(std::uint64_t* state) {
-    *state += kSkipIndexGamma;
-    std::uint64_t bits = *state;
+static inline std::uint64_t skip_index_mix(std::uint64_t bits) {
     bits = (bits ^ (bits >> 30U)) * kSkipIndexMix1;
     bits = (bits ^ (bits >> 27U)) * kSkipIndexMix2;
     return bits ^ (bits >> 31U);
 }
 
-// A height from 1 to kSkipIndexHeights: each pair of zero bits at the
-// bottom of the draw, a chance of 1/4, adds a level.
+static inline std::uint64_t skip_index_next_random(std::uint64_t* state) {
+    *state += kSkipIndexGamma;
+    return skip_index_mix(*state);
+}
+
+// The height of a node inserted into a long list, from 2 to
+// kSkipIndexHeights: every such node is on upper level 0, so that a descent
+// ends at the new node's inserted neighbour, and each pair of zero bits at
+// the bottom of the draw, a chance of 1/4, adds a level above it.
 static inline int skip_index_draw_height(std::uint64_t* state) {
-    constexpr std::uint64_t kCap = std::uint64_t{1} << (2 * kSkipIndexUpperLevels);
-    return 1 + __builtin_ctzll(skip_index_next_random(state) | kCap) / 2;
+    constexpr std::uint64_t kCap = std::uint64_t{1} << (2 * (kSkipIndexUpperLevels - 1));
+    return 2 + __builtin_ctzll(skip_index_next_random(state) | kCap) / 2;
+}
+
+// The first state of a record: 64 bits that no input to the process can
+// know, the kernel's 16 random bytes handed to every new process
+// (AT_RANDOM), read without a system call; else getrandom; else, where
+// neither exists, the address of this function, which differs between runs
+// only where the system lays programs out at random; each mixed with the
+// record's address, so that every queue draws its own heights. The C
+// library keeps the stack guard and the pointer guard in those 16 bytes,
+// so they are folded into one mixed word: the heights can tell nothing of
+// either half. Built with SKIP_INDEX_REPRODUCIBLE (the CMake option
+// QUEUE_REPRODUCIBLE_HEIGHTS), it is 0: a zeroed record then draws the
+// same heights in every run.
+static inline std::uint64_t skip_index_secret() {
+    std::uint64_t halves[2] = {0, 0};
+#if defined(__linux__)
+    const auto* random = reinterpret_cast<const unsigned char*>(getauxval(AT_RANDOM));
+    if (random != nullptr) {
+        std::memcpy(halves, random, sizeof halves);
+        return skip_index_mix(halves[0]) ^ skip_index_mix(halves[1] + kSkipIndexGamma);
+    }
+#endif
+#if defined(SKIP_INDEX_HAVE_GETRANDOM)
+    if (getrandom(halves, sizeof halves[0], GRND_NONBLOCK) ==
+        static_cast<ssize_t>(sizeof halves[0])) {
+        return halves[0];
+    }
+#endif
+    return skip_index_mix(reinterpret_cast<std::uintptr_t>(&skip_index_secret));
+}
+
+template <typename Record>
+static std::uint64_t skip_index_seed(const Record* record) {
+#if defined(SKIP_INDEX_REPRODUCIBLE) && SKIP_INDEX_REPRODUCIBLE
+    static_cast<void>(record);
+    return 0;
+#else
+    return skip_index_secret() ^
+           skip_index_mix(reinterpret_cast<std::uintptr_t>(record) + kSkipIndexGamma);
+#endif
 }
 
 // A list shorter than this takes no index: a node inserted there gets
@@ -90,10 +153,17 @@ static inline int skip_index_draw_height(std::uint64_t* state) {
 // insert are ever queued, so they add a constant to the cost of an insert.
 constexpr std::int32_t kSkipIndexShortList = 16;
 
-// The height of a node to be inserted now.
+// The height of a node to be inserted now. A state of 0, a zeroed record's,
+// is seeded first (skip_index_seed); any other is used as given.
 template <typename Record>
 static int skip_index_next_height(const Record* record, std::uint64_t* state) {
-    return record->count < kSkipIndexShortList ? 1 : skip_index_draw_height(state);
+    if (record->count < kSkipIndexShortList) {
+        return 1;
+    }
+    if (*state == 0) {
+        *state = skip_index_seed(record);
+    }
+    return skip_index_draw_height(state);
 }
 
 // The upper links of a node, right behind its own fields.
@@ -121,30 +191,15 @@ using SkipIndexNode = std::remove_pointer_t<decltype(Record::head)>;
 // upper level, and in a long one the walks cost more than the calls.
 #define SKIP_INDEX_OUT_OF_LINE __attribute__((noinline))
 
-// Links a node of that height on the upper levels behind their last nodes,
-// and opens the levels that it is the first to reach.
-template <typename Record>
-static SKIP_INDEX_OUT_OF_LINE void skip_index_append_upper(Record* record,
-                                                           SkipIndexNode<Record>* node,
-                                                           int height) {
-    for (int level = 0; level < height - 1; ++level) {
-        skip_index_links(node)[level] = nullptr;
-        if (level < record->levels) {
-            skip_index_links(record->level_tails[level])[level] = node;
-        } else {
-            record->level_heads[level] = node;
-        }
-        record->level_tails[level] = node;
-    }
-    if (height - 1 > record->levels) {
-        record->levels = height - 1;
-    }
-}
+// On each upper level below a new node's height, the link that is to lead
+// to it: a link of the last node passed there, or the record's head of the
+// level.
+template <typename Node>
+using SkipIndexUpdate = Node** [kSkipIndexUpperLevels];
 
-// Appends the node at the tail, and on its upper levels behind their last
-// nodes: an item that belongs behind every item.
+// Appends a node of height 1 whose rank nobody knows.
 template <typename Record>
-static void skip_index_append(Record* record, SkipIndexNode<Record>* node, int height) {
+static void skip_index_push(Record* record, SkipIndexNode<Record>* node) {
     node->next = nullptr;
     if (record->tail == nullptr) {
         record->head = node;
@@ -153,27 +208,28 @@ static void skip_index_append(Record* record, SkipIndexNode<Record>* node, int h
     }
     record->tail = node;
     record->count += 1;
-    if (height > 1) {
-        skip_index_append_upper(record, node, height);
-    }
+    record->tail_inserted = false;
 }
 
-// Appends a node of height 1 whose rank nobody knows.
+// The update of a node that goes behind the tail: the last node of each
+// upper level in use.
 template <typename Record>
-static void skip_index_push(Record* record, SkipIndexNode<Record>* node) {
-    skip_index_append(record, node, 1);
-    record->tail_inserted = false;
+static SKIP_INDEX_OUT_OF_LINE void skip_index_update_at_tails(
+    Record* record, int links, SkipIndexUpdate<SkipIndexNode<Record>>& update) {
+    for (int level = 0; level < links && level < record->levels; ++level) {
+        update[level] = &skip_index_links(record->level_tails[level])[level];
+    }
 }
 
 // The descent of an insert over the upper levels in use. On each level the
 // walk goes from the last node passed so far up to the first node that does
-// not rank ahead, which bounds the levels below (*bound), and the new node
-// is linked in there when it reaches that level. Gives the last node
-// passed, null when none was (the place before the head).
+// not rank ahead, which bounds the levels below (*bound); below the new
+// node's height the link that led there goes into update. Gives the last
+// node passed, null when none was (the place before the head).
 template <typename Record, typename Ahead>
 static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
-    Record* record, SkipIndexNode<Record>* node, int height, SkipIndexNode<Record>** bound,
-    Ahead& ahead) {
+    Record* record, int links, SkipIndexUpdate<SkipIndexNode<Record>>& update,
+    SkipIndexNode<Record>** bound, Ahead& ahead) {
     using Node = SkipIndexNode<Record>;
     Node* passed = nullptr;
     for (int level = record->levels - 1; level >= 0; --level) {
@@ -183,10 +239,13 @@ static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
         while (next != nullptr && next != *bound) {
             // In a long list every step is a cache miss; the two nodes that
             // can come next, on this level and below, load while the
-            // comparison runs. A prefetch of null is a no-op.
+            // comparison runs. A prefetch of null is a no-op. Below level 0
+            // the walk mostly ends where the descent did.
             Node* const* up = skip_index_links(next);
             __builtin_prefetch(up[level]);
-            __builtin_prefetch(level > 0 ? up[level - 1] : next->next);
+            if (level > 0) {
+                __builtin_prefetch(up[level - 1]);
+            }
             if (!ahead(next)) {
                 break;
             }
@@ -197,27 +256,36 @@ static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_descend(
         if (next != nullptr) {
             *bound = next;
         }
-        if (level < height - 1) {
-            skip_index_links(node)[level] = next;
-            *link = node;
-            if (next == nullptr) {
-                record->level_tails[level] = node;
-            }
+        if (level < links) {
+            update[level] = link;
         }
     }
     return passed;
 }
 
-// The levels that the new node is the first to reach.
+// Links the node into its upper levels at the links of update. A level
+// that it is the first to reach starts at it: the record's stale head there
+// is written, never read.
 template <typename Record>
-static SKIP_INDEX_OUT_OF_LINE void skip_index_raise(Record* record, SkipIndexNode<Record>* node,
-                                                    int height) {
-    for (int level = record->levels; level < height - 1; ++level) {
-        skip_index_links(node)[level] = nullptr;
-        record->level_heads[level] = node;
-        record->level_tails[level] = node;
+static void skip_index_splice(Record* record, SkipIndexNode<Record>* node, int links,
+                              SkipIndexUpdate<SkipIndexNode<Record>>& update) {
+    using Node = SkipIndexNode<Record>;
+    for (int level = 0; level < links; ++level) {
+        Node* next = nullptr;
+        if (level < record->levels) {
+            next = *update[level];
+            *update[level] = node;
+        } else {
+            record->level_heads[level] = node;
+        }
+        skip_index_links(node)[level] = next;
+        if (next == nullptr) {
+            record->level_tails[level] = node;
+        }
     }
-    record->levels = height - 1;
+    if (links > record->levels) {
+        record->levels = links;
+    }
 }
 
 // Links the node in front of the first node, from the head, for which
@@ -228,18 +296,23 @@ template <typename Record, typename Ahead>
 static void skip_index_insert(Record* record, SkipIndexNode<Record>* node, int height,
                               Ahead ahead) {
     using Node = SkipIndexNode<Record>;
+    const int links = height - 1;
+    SkipIndexUpdate<Node> update;
     // A node known not to rank ahead: no walk goes past it, nor asks it.
     Node* bound = nullptr;
-    if (record->tail_inserted) {
-        if (ahead(record->tail)) {
-            skip_index_append(record, node, height);
-            return;
-        }
-        bound = record->tail;
-    }
     Node* passed = nullptr;
-    if (record->levels > 0) {
-        passed = skip_index_descend(record, node, height, &bound, ahead);
+    if (record->tail_inserted && ahead(record->tail)) {
+        passed = record->tail;
+        if (links > 0) {
+            skip_index_update_at_tails(record, links, update);
+        }
+    } else {
+        if (record->tail_inserted) {
+            bound = record->tail;
+        }
+        if (record->levels > 0) {
+            passed = skip_index_descend(record, links, update, &bound, ahead);
+        }
     }
     // The bottom walk reaches the bound, when there is one, before the end.
     Node** link = passed != nullptr ? &passed->next : &record->head;
@@ -255,8 +328,8 @@ static void skip_index_insert(Record* record, SkipIndexNode<Record>* node, int h
         record->tail_inserted = true;
     }
     record->count += 1;
-    if (height - 1 > record->levels) {
-        skip_index_raise(record, node, height);
+    if (links > 0) {
+        skip_index_splice(record, node, links, update);
     }
 }
 

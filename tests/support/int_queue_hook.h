@@ -29,6 +29,13 @@ std::string int_queue_test_check_index(const std::vector<bool>& inserted);
 std::string int_queue_test_check_inserted_node(const IntNode* node, int height,
                                                const std::vector<std::size_t>& sizes);
 
+// The values that inserts have asked about, counted from program start.
+std::int64_t int_queue_test_asked();
+
+// The values on upper level `level`, first to last; none when the level is
+// not in use.
+std::vector<std::int32_t> int_queue_test_level_values(int level);
+
 // skip_check_level_sizes and skip_check_snapshot on the queue.
 std::vector<std::size_t> int_queue_test_level_sizes();
 std::vector<std::uintptr_t> int_queue_test_snapshot();

@@ -36,10 +36,10 @@ inline std::uint64_t skip_check_state_for_draw(std::uint64_t bits) {
     return bits - kSkipIndexGamma;
 }
 
-// The state from which the next draw gives `height`, 1 to
-// kSkipIndexHeights: the draw that ends in 2 * (height - 1) zero bits.
+// The state from which the next draw in a long list gives `height`, 2 to
+// kSkipIndexHeights: the draw that ends in 2 * (height - 2) zero bits.
 inline std::uint64_t skip_check_state_for_height(int height) {
-    return skip_check_state_for_draw(std::uint64_t{1} << (2U * static_cast<unsigned>(height - 1)));
+    return skip_check_state_for_draw(std::uint64_t{1} << (2U * static_cast<unsigned>(height - 2)));
 }
 
 // The nodes of the list from the head, at most count + 1 of them, so that

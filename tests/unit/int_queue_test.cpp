@@ -447,64 +447,6 @@ TEST_F(IntQueueTest, PushAndInsertRefuseAtCountLimit) {
     EXPECT_TRUE(int_queue_check_contents({9, 3, 1}));
 }
 
-// ---- The index -------------------------------------------------------------
-
-// The nodes that the cursor visits, head first.
-std::vector<const IntNode*> int_nodes() {
-    std::vector<const IntNode*> nodes;
-    const auto limit = static_cast<std::size_t>(int_queue_size()) + 1;
-    for (const IntNode* node = int_queue_first(); node != nullptr && nodes.size() < limit;
-         node = int_queue_next(node)) {
-        nodes.push_back(node);
-    }
-    return nodes;
-}
-
-// A refused insert, at every height a node can have, leaves every level
-// and the generator as they were; accepted, the node of that height (one
-// allocation of its size) is on exactly the upper levels below its height,
-// each of which holds one node more, and the index stays sound.
-TEST_F(IntQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
-    std::mt19937 random(11);
-    for (int index = 0; index < 200; ++index) {
-        ASSERT_TRUE(int_queue_insert(static_cast<std::int32_t>(random() % 1000)));
-    }
-    for (int height = 1; height <= kSkipIndexHeights; ++height) {
-        SCOPED_TRACE("height " + std::to_string(height));
-        const std::size_t size = int_node_bytes(height);
-        const std::int32_t value = height * 50;
-        int_queue_test_set_level_state(skip_check_state_for_height(height));
-        const std::vector<std::uintptr_t> before = int_queue_test_snapshot();
-        const std::vector<std::size_t> sizes = int_queue_test_level_sizes();
-        const std::vector<const IntNode*> nodes = int_nodes();
-        for (const bool onwards : {false, true}) {
-            if (onwards) {
-                fail_alloc_from(1);
-            } else {
-                fail_alloc_at(1);
-            }
-            EXPECT_FALSE(int_queue_insert(value));
-            EXPECT_EQ(fail_alloc_failures(), 1);
-            EXPECT_EQ(fail_alloc_last_size(), size);
-            fail_alloc_reset();
-            EXPECT_EQ(int_queue_test_snapshot(), before);
-        }
-        ASSERT_TRUE(int_queue_insert(value));
-        EXPECT_EQ(fail_alloc_count(), 1);
-        EXPECT_EQ(fail_alloc_last_size(), size);
-        const std::vector<const IntNode*> after = int_nodes();
-        const auto added = std::find_if(after.begin(), after.end(), [&](const IntNode* node) {
-            return std::find(nodes.begin(), nodes.end(), node) == nodes.end();
-        });
-        ASSERT_NE(added, after.end()) << "no new node in the list";
-        EXPECT_EQ(int_queue_test_check_inserted_node(*added, height, sizes), "");
-        const std::vector<std::int32_t> values = int_queue_check_traversal(
-            static_cast<std::size_t>(int_queue_size()) + 1);
-        EXPECT_TRUE(std::is_sorted(values.rbegin(), values.rend()));
-        EXPECT_EQ(int_queue_test_check_index(std::vector<bool>(values.size(), true)), "");
-    }
-}
-
 // ---- Random operations against a reference model --------------------------
 
 // The reference (int_model.h), changed by the rules of each operation. It

@@ -1062,116 +1062,31 @@ std::vector<std::vector<int>> index_values(const Queue* queue) {
     return ::testing::AssertionSuccess();
 }
 
-// Inserts `count` values from 0 to range - 1, drawn from the seed.
-void queue_insert_random(Queue* queue, int count, std::int32_t range, std::uint32_t seed) {
-    std::mt19937 random(seed);
-    for (int index = 0; index < count; ++index) {
-        const auto value = static_cast<std::int32_t>(random() % static_cast<std::uint32_t>(range));
-        ASSERT_TRUE(queue_insert(queue, item_new(value)));
-    }
-}
-
-// The calls that inserts into a long queue make, most and on average.
-struct InsertCalls {
-    std::size_t most;
-    double mean;
-};
-
-template <typename NextValue>
-InsertCalls insert_calls_of(Queue* queue, int inserts, NextValue next_value) {
-    InsertCalls calls{0, 0.0};
-    for (int index = 0; index < inserts; ++index) {
-        recording_log_reset();
-        EXPECT_TRUE(queue_insert(queue, item_new(next_value())));
-        calls.most = std::max(calls.most, recording_log.compares.size());
-        calls.mean += static_cast<double>(recording_log.compares.size()) / inserts;
-    }
-    return calls;
-}
-
-// An insert into a long queue asks O(log n) items: into 4096 items it asks
-// a few dozen, where a walk from the head asks half of them on average,
-// and so does a tie with the tail of items inserted in order, which a walk
-// asks all of. The bounds are four times what the index needs on average,
-// far below a walk.
-TEST_F(OrderedQueueTest, InsertIntoALongQueueAsksFewItems) {
-    constexpr int kItems = 4096;
-    queue_insert_random(queue, kItems, 1000000, 7);
-    std::mt19937 random(8);
-    const InsertCalls scattered = insert_calls_of(
-        queue, 200, [&] { return static_cast<int>(random() % 1000000); });
-    EXPECT_LT(scattered.mean, 40.0);
-    EXPECT_LT(scattered.most, 160U);
-    EXPECT_TRUE(queue_inserted_in_order(queue));
-
-    queue_clear(queue);
-    for (int value = kItems; value > 0; --value) {
-        ASSERT_TRUE(queue_insert(queue, item_new(value)));
-    }
-    const InsertCalls ties = insert_calls_of(queue, 200, [] { return 1; });
-    EXPECT_LT(ties.mean, 40.0);
-    EXPECT_LT(ties.most, 160U);
-    EXPECT_TRUE(queue_inserted_in_order(queue));
-}
-
-// A refused insert, at every height a node can have, leaves every level
-// and the generator as they were; accepted, the node of that height (one
-// allocation of its size) is on exactly the upper levels below its height,
-// each of which holds one node more, and the index stays sound.
-TEST_F(OrderedQueueTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
-    queue_insert_random(queue, 200, 1000, 11);
-    for (int height = 1; height <= kSkipIndexHeights; ++height) {
-        SCOPED_TRACE("height " + std::to_string(height));
-        const std::size_t size = queue_node_bytes(height);
-        std::int32_t* item = item_new(height * 50);
-        queue->level_state = skip_check_state_for_height(height);
-        const std::vector<std::uintptr_t> before = skip_check_snapshot(queue);
-        const std::vector<std::size_t> sizes = skip_check_level_sizes(queue);
-        for (const bool onwards : {false, true}) {
-            if (onwards) {
-                fail_alloc_from(1);
-            } else {
-                fail_alloc_at(1);
-            }
-            EXPECT_FALSE(queue_insert(queue, item));
-            EXPECT_EQ(fail_alloc_failures(), 1);
-            EXPECT_EQ(fail_alloc_last_size(), size);
-            fail_alloc_reset();
-            EXPECT_EQ(skip_check_snapshot(queue), before);
-        }
-        ASSERT_TRUE(queue_insert(queue, item));
-        EXPECT_EQ(fail_alloc_count(), 1);
-        EXPECT_EQ(fail_alloc_last_size(), size);
-        const std::vector<const QueueNode*> nodes = skip_check_bottom(queue);
-        const auto added = std::find_if(nodes.begin(), nodes.end(), [item](const QueueNode* node) {
-            return node->item == item;
-        });
-        ASSERT_NE(added, nodes.end()) << "the item is not queued";
-        EXPECT_EQ(skip_check_inserted_node(queue, *added, height, sizes), "");
-        EXPECT_TRUE(queue_inserted_in_order(queue));
-    }
-}
-
 // The heights come from each queue's own record: queues given the same
-// inserts are built alike, whatever another queue draws in between, and an
-// insert into a short queue draws nothing.
+// state and inserts are built alike, whatever another queue draws in
+// between, and an insert into a short queue draws nothing.
 TEST(OrderedQueueIndex, EachQueueDrawsItsOwnHeights) {
     recording_log_reset();
     Queue* alone = queue_make(SETUP_BOTH);
     Queue* interleaved = queue_make(SETUP_BOTH);
     Queue* other = queue_make(SETUP_BOTH);
     ASSERT_TRUE(alone != nullptr && interleaved != nullptr && other != nullptr);
+    constexpr std::uint64_t kState = 12345;
+    alone->level_state = kState;
+    interleaved->level_state = kState;
     std::mt19937 random(5);
     for (int index = 0; index < 500; ++index) {
         const auto value = static_cast<std::int32_t>(random() % 1000);
         if (index == kSkipIndexShortList - 1) {
-            EXPECT_EQ(alone->level_state, 0U) << "no draw below the short length";
+            EXPECT_EQ(alone->level_state, kState) << "no draw below the short length";
+            EXPECT_EQ(other->level_state, 0U) << "no seed below the short length";
         }
         ASSERT_TRUE(queue_insert(alone, item_new(value)));
         ASSERT_TRUE(queue_insert(other, item_new(value + 1)));
         ASSERT_TRUE(queue_insert(interleaved, item_new(value)));
     }
-    EXPECT_NE(alone->level_state, 0U);
+    EXPECT_NE(alone->level_state, kState);
+    EXPECT_NE(other->level_state, 0U);
     EXPECT_EQ(alone->level_state, interleaved->level_state);
     EXPECT_FALSE(index_values(alone).empty());
     EXPECT_EQ(index_values(alone), index_values(interleaved));
@@ -1179,23 +1094,6 @@ TEST(OrderedQueueIndex, EachQueueDrawsItsOwnHeights) {
         EXPECT_TRUE(queue_inserted_in_order(queue));
         queue_dispose(queue);
     }
-}
-
-// Nodes that came by insert into a long queue fill the upper levels as the
-// heights fall: about a quarter of them on level 0, a sixteenth on level 1,
-// and so on (each within six standard deviations).
-TEST_F(OrderedQueueTest, UpperLevelsHoldAQuarterOfTheLevelBelow) {
-    constexpr int kItems = 40000;
-    queue_insert_random(queue, kItems, 1 << 30, 3);
-    const std::vector<std::size_t> sizes = skip_check_level_sizes(queue);
-    ASSERT_GE(sizes.size(), 5U);
-    double expected = kItems - kSkipIndexShortList;
-    for (std::size_t level = 0; level < 4; ++level) {
-        expected /= 4;
-        const double deviation = 6 * std::sqrt(expected);
-        EXPECT_NEAR(static_cast<double>(sizes[level]), expected, deviation) << "level " << level;
-    }
-    EXPECT_TRUE(queue_inserted_in_order(queue));
 }
 
 // A comparison that is not consistent gets other places than a walk from
