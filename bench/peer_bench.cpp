@@ -48,8 +48,8 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <numeric>
 #include <memory>
+#include <numeric>
 #include <queue>
 #include <set>
 #include <string_view>
@@ -379,8 +379,7 @@ struct GQueueOps {
         g_queue_free(static_cast<GQueue*>(handle));
     }
     static void insert(void* handle, std::int32_t* cell) {
-        g_queue_insert_sorted(static_cast<GQueue*>(handle), cell, peer_glib_greater_first,
-                              nullptr);
+        g_queue_insert_sorted(static_cast<GQueue*>(handle), cell, peer_glib_greater_first, nullptr);
     }
     static void push(void* handle, std::int32_t* cell) {
         g_queue_push_tail(static_cast<GQueue*>(handle), cell);
@@ -409,8 +408,8 @@ struct GSequenceOps {
         g_sequence_prepend(static_cast<GSequence*>(handle), cell);
     }
     static const std::int32_t* pop_cell(void* handle) {
-        GSequenceIter* last =
-            g_sequence_iter_prev(g_sequence_get_end_iter(static_cast<GSequence*>(handle)));
+        GSequenceIter* last = g_sequence_iter_prev(
+            g_sequence_get_end_iter(static_cast<GSequence*>(handle)));
         const auto* cell = static_cast<const std::int32_t*>(g_sequence_get(last));
         g_sequence_remove(last);
         return cell;
@@ -476,8 +475,8 @@ constexpr PeerContainer peer_container(const char* name, const char* items, cons
     if constexpr (Ops::can_push) {
         push_all = peer_push_all<Ops>;
     }
-    return {name,       items,       comparison,           Ops::work,        walks,
-            Ops::create, Ops::destroy, peer_insert_all<Ops>, push_all, peer_pop_all<Ops>};
+    return {name,        items,        comparison,           Ops::work, walks,
+            Ops::create, Ops::destroy, peer_insert_all<Ops>, push_all,  peer_pop_all<Ops>};
 }
 
 constexpr PeerContainer peer_containers[] = {
@@ -489,7 +488,8 @@ constexpr PeerContainer peer_containers[] = {
     peer_container<GQueueOps>("GQueue", "pointer to int", "GCompareDataFunc pointer",
                               kRandomBit | kInOrderBit | kTiesBit),
     peer_container<GSequenceOps>("GSequence", "pointer to int",
-                                 "GCompareDataFunc pointer; ascending and popped from the back", 0U),
+                                 "GCompareDataFunc pointer; ascending and popped from the back",
+                                 0U),
 #endif
     peer_container<AscendingSetOps<PeerCellMultiset, PeerWork::kPointer>>(
         "std::multiset<int*>", "pointer to int",
@@ -758,7 +758,8 @@ void peer_make_keys(PeerKeys* keys, const PeerWorkload& workload, std::int64_t c
     }
     keys->expected_values.resize(size);
     for (std::size_t index = 0; index < size; ++index) {
-        keys->expected_values[index] = keys->cells[static_cast<std::size_t>(keys->expected_places[index])];
+        keys->expected_values[index] =
+            keys->cells[static_cast<std::size_t>(keys->expected_places[index])];
     }
 }
 
@@ -777,8 +778,9 @@ void peer_run_workload(const PeerOptions& options, PeerTable* table, int run, st
         }
         const PeerRun result = peer_run_once(container, shape.push, keys->cells.data(),
                                              keys->out.data(), count);
-        const std::vector<std::int32_t>& expected =
-            container.work == PeerWork::kPointer ? keys->expected_places : keys->expected_values;
+        const std::vector<std::int32_t>& expected = container.work == PeerWork::kPointer
+                                                        ? keys->expected_places
+                                                        : keys->expected_values;
         if (!peer_same_values(keys->out.data(), expected.data(), count)) {
             (void)std::fprintf(stderr,
                                "peer_bench: %s, %s, n = %lld: the items popped out of order\n",

@@ -1,5 +1,6 @@
-#include <cstdio>
 #include <int_queue/int_queue.h>
+
+#include <cstdio>
 
 #include "host_ranks.h"
 
