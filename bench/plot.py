@@ -12,7 +12,7 @@
   peers.sh);
 - peer_ratios.png: each library's figure over that of the fastest peer that
   does the same work (the same "work" column of peers.csv), against n, for
-  every measure; the same ratios as a Markdown table in peer_ratios.md.
+  every measure; the same ratios as Markdown tables on standard output.
 
 Each chart is drawn when its CSV file is in CSV_DIR; none there is an
 error. NOTE (the command and the machine, say) is printed under each chart.
@@ -114,6 +114,9 @@ def peers_chart(rows, out, note):
     if not rows:
         sys.exit("plot.py: peers.csv has no rows")
     containers = list(dict.fromkeys(row["container"] for row in rows))
+    # Ten colours of the default cycle; twenty pairs of shades past ten lines.
+    palette = plt.get_cmap("tab20" if len(containers) > 10 else "tab10")
+    colours = lambda number: palette(number % palette.N)  # noqa: E731
     figure, grid = plt.subplots(2, 4, figsize=(18, 8.5), squeeze=False)
     plain = matplotlib.ticker.FuncFormatter(lambda value, _: "%g" % value)
     # Minor ticks labelled at 2, 3 and 5 only, and only on an axis of less than
@@ -128,7 +131,7 @@ def peers_chart(rows, out, note):
                                 and row[column] != "")
                 if points:
                     axes.plot([n for n, _ in points], [value for _, value in points],
-                              marker="os^vD<>p"[number % 8], color="C%d" % number,
+                              marker="os^vD<>p"[number % 8], color=colours(number),
                               linestyle=style, label=container if style == "-" else None)
         axes.set_xscale("log")
         if column != "bytes_per_item":
@@ -146,9 +149,9 @@ def peers_chart(rows, out, note):
         axes.set_xlabel("items n")
         axes.grid(True, which="both", alpha=0.3)
     handles, labels = grid[0][0].get_legend_handles_labels()
-    figure.legend(handles, labels, loc="upper center", ncol=len(containers), fontsize=9)
+    figure.legend(handles, labels, loc="upper center", ncol=min(len(containers), 6), fontsize=9)
     figure.text(0.01, 0.01, note, fontsize=7)
-    figure.tight_layout(rect=(0, 0.05, 1, 0.95))
+    figure.tight_layout(rect=(0, 0.05, 1, 0.92))
     figure.savefig(out, dpi=90)
 
 
@@ -217,6 +220,8 @@ def peer_ratios_chart(rows, out, note):
         sys.exit("plot.py: peers.csv has no library with a peer of its kind")
     figure, grid = plt.subplots(2, 4, figsize=(18, 8.5), squeeze=False)
     for axes, (heading, _, _) in zip(grid.flat, RATIO_MEASURES):
+        highest = max([ratio for (_, measure, _), (ratio, _) in ratios.items()
+                       if measure == heading] + [1.0])
         for number, library in enumerate(RATIO_LIBRARIES):
             points = sorted((n, ratio) for (name, measure, n), (ratio, _) in ratios.items()
                             if name == library and measure == heading)
@@ -225,7 +230,7 @@ def peer_ratios_chart(rows, out, note):
                           marker="os"[number % 2], color="C%d" % number, label=library)
         axes.axhline(1.0, color="grey", linewidth=0.8, linestyle="--")
         axes.set_xscale("log")
-        axes.set_ylim(bottom=0)
+        axes.set_ylim(0, 1.1 * highest)
         axes.set_title(heading, fontsize=10)
         axes.set_xlabel("items n")
         axes.set_ylabel("library / fastest peer of its kind")
@@ -235,7 +240,7 @@ def peer_ratios_chart(rows, out, note):
     figure.text(0.01, 0.01, note, fontsize=7)
     figure.tight_layout(rect=(0, 0.05, 1, 0.95))
     figure.savefig(out, dpi=90)
-    (out.parent / "peer_ratios.md").write_text(ratio_table(rows, ratios), encoding="utf-8")
+    print(ratio_table(rows, ratios))
 
 
 # Each chart: the CSV file it reads, the function that draws it, its file.
