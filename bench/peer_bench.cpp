@@ -298,9 +298,11 @@ struct AscendingSetOps {
 
 // Two cells in ascending order, by the CompareFn called through a pointer
 // held in the set, so that no call is inlined: a sorted container of the
-// queue's items with the queue's comparison.
+// queue's items with the queue's comparison. One indirect call a
+// comparison, as the queue makes; the set copies the comparator, so the
+// pointer is its data.
 struct PeerCompareThrough {
-    CompareFn compare = compare_int_items;
+    CompareFn compare = compare_int_items;  // NOLINT(misc-non-private-member-variables-in-classes)
     bool operator()(const std::int32_t* first, const std::int32_t* second) const {
         return compare(first, second) < 0;
     }

@@ -7,7 +7,10 @@ namespace {
 int32_t host_greater_first(const void* first, const void* second) {
     const int a = *static_cast<const int*>(first);
     const int b = *static_cast<const int*>(second);
-    return (a > b) - (a < b);
+    if (a == b) {
+        return 0;
+    }
+    return a > b ? 1 : -1;
 }
 
 void host_keep(void*) {}
