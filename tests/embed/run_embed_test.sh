@@ -37,14 +37,11 @@ build_type=$(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt")
 [[ -z $build_type ]] || fail "the host's build type is '$build_type', which it did not set"
 libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-# Each compile command as "FILE<TAB>COMMAND", from the compile database.
-commands=$(python3 -c '
-import json, sys
-for entry in json.load(open(sys.argv[1])):
-    print(entry["file"] + "\t" + entry.get("command", " ".join(entry.get("arguments", []))))
-' "$build/compile_commands.json")
-host_commands=$(grep -F "$host/" <<<"$commands" || true)
-queue_commands=$(grep -F "$source/" <<<"$commands" | grep -vF "$host/" || true)
+# The compile commands of the database, one a line, each ending with its
+# source as "-c FILE".
+commands=$(grep '^ *"command": ' "$build/compile_commands.json")
+host_commands=$(grep -F -- "-c $host/" <<<"$commands" || true)
+queue_commands=$(grep -F -- "-c $source/" <<<"$commands" | grep -vF -- "-c $host/" || true)
 (($(grep -c . <<<"$host_commands") == 2)) || fail "the host's two sources are not in the compile database"
 [[ -n $queue_commands ]] || fail "no source of the project in the compile database"
 if grep -E -- ' -O[0-9sgz]? | -DNDEBUG( |$)| -g ' <<<"$host_commands"; then
