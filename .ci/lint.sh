@@ -44,9 +44,10 @@ if ! cmake --preset lint >"$build/configure.log" 2>&1; then
 fi
 
 # Every source of the project's own must be compiled by a target, or
-# clang-tidy never sees it; the install test's consumers come after.
+# clang-tidy never sees it; the install test's consumers and the embedding
+# test's host project, which stand outside the build, come after.
 mapfile -t analysed < <(find queue int_queue drivers tests bench fuzz examples -type f -name '*.cpp' \
-    -not -path 'tests/install/*' | LC_ALL=C sort)
+    -not -path 'tests/install/*' -not -path 'tests/embed/host/*' | LC_ALL=C sort)
 tidy_failed=0
 for file in "${analysed[@]}"; do
     if ! grep -qF "\"file\": \"$PWD/$file\"" "$build/compile_commands.json"; then
@@ -92,10 +93,10 @@ fi
 # beside them, and the version the install test tells it to expect.
 # The C consumer is analysed as C11.
 consumer_flags=(-I. -I"$build/generated" '-DQUEUE_EXPECTED_VERSION="0"')
-consumers=(tests/install/consumer/*.cpp tests/install/c_consumer/*.c)
-for consumer in tests/install/consumer/*.cpp; do
-    clang-tidy --quiet --warnings-as-errors='*' "$consumer" -- -std=c++17 "${consumer_flags[@]}" 2>&1 |
-        drop_counts || tidy_failed=1
+consumers=(tests/install/consumer/*.cpp tests/install/c_consumer/*.c tests/embed/host/*.cpp)
+for consumer in tests/install/consumer/*.cpp tests/embed/host/*.cpp; do
+    clang-tidy --quiet --warnings-as-errors='*' "$consumer" -- -std=c++17 "${consumer_flags[@]}" \
+        -Itests/embed/host 2>&1 | drop_counts || tidy_failed=1
 done
 for consumer in tests/install/c_consumer/*.c; do
     clang-tidy --quiet --warnings-as-errors='*' "$consumer" -- -std=c11 "${consumer_flags[@]}" 2>&1 |

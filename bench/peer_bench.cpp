@@ -19,15 +19,27 @@
 // O(n^2): the rows whose inserts walk (the table below says which) stop at
 // --max-linear items, 10,000 unless told otherwise.
 //
-// All containers rank the greater key ahead (nearer the head). Equal keys
-// pop newest first from the queues, GQueue and std::multiset (inserted at
-// lower_bound), oldest first from GSequence (which places a new item behind
-// its equals) and in no kept order from the heap.
-// ordered_queue and both GLib containers hold pointers into one array of
-// keys and call a comparison through a function pointer; the facade makes
-// each item with new (its items are owned), so its figures include that
-// allocation; int_queue, std::multiset<int> and std::priority_queue<int>
-// hold the values and compare inline.
+// All containers pop the greater key first and, among equal keys, the
+// newest first (but the heap, which keeps no order among equals): each at
+// its best way to do so. The sorted containers that place a new key behind
+// its equals (std::multiset's plain insert, absl::btree_multiset,
+// GSequence) hold the keys ascending and pop from the back; GQueue's sorted
+// insert and the queues place it ahead of its equals and pop the head.
+// Two kinds of work, each measured on every peer that can do it:
+// - "pointer": the items are pointers to int cells, compared through a
+//   function pointer (boxed_int_driver's CompareFn). ordered_queue, GQueue,
+//   GSequence, std::multiset and absl::btree_multiset of such pointers;
+//   every row of one workload and size holds the very same cells, and its
+//   pops must give them back in the same order as the reference (the keys
+//   sorted, equals newest first).
+// - "int": the values themselves, compared inline: int_queue, std::multiset
+//   (plain insert, and the hint form at lower_bound), absl::btree_multiset;
+//   their popped values must follow the same reference.
+// The facade ("owned") makes each item with new, so its figures include that
+// allocation; std::priority_queue ("heap") keeps no order among equals and
+// cannot be walked in order, so it is shown but is no peer of a queue.
+// absl::btree_multiset is built in where QUEUE_BENCH_ABSL says so (Debian's
+// libabsl-dev), GLib's containers where QUEUE_BENCH_GLIB does.
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -35,7 +47,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <numeric>
 #include <queue>
 #include <set>
 #include <string_view>
@@ -48,6 +62,10 @@
 #if QUEUE_BENCH_GLIB
 #include <glib.h>
 #include <unistd.h>
+#endif
+
+#if QUEUE_BENCH_ABSL
+#include <absl/container/btree_set.h>
 #endif
 
 #include "drivers/boxed_int_item.h"
@@ -130,14 +148,33 @@ static_assert(std::string_view(peer_workloads[0].name) == "random" &&
 // --- The containers -------------------------------------------------------
 // Each is a struct of static operations on an untyped handle; the templates
 // below turn it into whole-phase loops, so that a phase costs one indirect
-// call and each add or pop is the container's own call. The pointer-holding
-// ones compare with boxed_int_driver's CompareFn, compare_int_items: the
-// greater value ranks ahead.
+// call and each add or pop is the container's own call. A "pointer" one
+// takes and gives back cells (pop_cell); an "int" one takes a cell's value
+// and gives back values (pop). The pointer-holding ones compare with
+// boxed_int_driver's CompareFn, compare_int_items: the greater value ranks
+// ahead.
+
+enum class PeerWork { kPointer, kInt, kOwned, kHeap };
+
+const char* peer_work_name(PeerWork work) {
+    switch (work) {
+        case PeerWork::kPointer:
+            return "pointer";
+        case PeerWork::kInt:
+            return "int";
+        case PeerWork::kOwned:
+            return "owned";
+        case PeerWork::kHeap:
+            return "heap";
+    }
+    return "?";
+}
 
 // The keys' array owns the cells.
 void peer_release_nothing(void*) {}
 
 struct OrderedQueueOps {
+    static constexpr PeerWork work = PeerWork::kPointer;
     static constexpr bool can_push = true;
     static void* create() {
         Queue* queue = queue_create();
@@ -161,14 +198,15 @@ struct OrderedQueueOps {
             peer_fail("queue_push refused an item");
         }
     }
-    static std::int32_t pop(void* handle) {
-        return *static_cast<const std::int32_t*>(queue_pop(static_cast<Queue*>(handle)));
+    static const std::int32_t* pop_cell(void* handle) {
+        return static_cast<const std::int32_t*>(queue_pop(static_cast<Queue*>(handle)));
     }
 };
 
 using FacadeQueue = ordered_queue::queue<std::int32_t>;
 
 struct FacadeOps {
+    static constexpr PeerWork work = PeerWork::kOwned;
     static constexpr bool can_push = true;
     static void* create() {
         auto* queue = new FacadeQueue();
@@ -199,6 +237,7 @@ struct FacadeOps {
 int peer_int_queue_token = 0;
 
 struct IntQueueOps {
+    static constexpr PeerWork work = PeerWork::kInt;
     static constexpr bool can_push = true;
     static void* create() {
         int_queue_clear();
@@ -222,24 +261,75 @@ struct IntQueueOps {
     }
 };
 
-// The greater key first; lower_bound finds the first key that does not rank
-// ahead, so a new key goes in front of its equals, as in the queues.
-using PeerMultiset = std::multiset<std::int32_t, std::greater<>>;
-
-struct MultisetOps {
+// A sorted set that places a new key behind its equals, held ascending and
+// popped from the back: the greatest key, the newest among equals. Set is
+// std::multiset or absl::btree_multiset, of values or of cells.
+template <typename Set, PeerWork Work>
+struct AscendingSetOps {
+    static constexpr PeerWork work = Work;
     static constexpr bool can_push = false;
     static void* create() {
-        return new PeerMultiset();
+        return new Set();
     }
     static void destroy(void* handle) {
-        delete static_cast<PeerMultiset*>(handle);
+        delete static_cast<Set*>(handle);
+    }
+    static void insert(void* handle, std::int32_t* cell) {
+        if constexpr (Work == PeerWork::kPointer) {
+            static_cast<Set*>(handle)->insert(cell);
+        } else {
+            static_cast<Set*>(handle)->insert(*cell);
+        }
+    }
+    static typename Set::value_type take_last(void* handle) {
+        auto* set = static_cast<Set*>(handle);
+        const auto last = std::prev(set->end());
+        const typename Set::value_type value = *last;
+        set->erase(last);
+        return value;
+    }
+    static std::int32_t pop(void* handle) {
+        return take_last(handle);
+    }
+    static const std::int32_t* pop_cell(void* handle) {
+        return take_last(handle);
+    }
+};
+
+// Two cells in ascending order, by the CompareFn called through a pointer
+// held in the set, so that no call is inlined: a sorted container of the
+// queue's items with the queue's comparison. One indirect call a
+// comparison, as the queue makes; the set copies the comparator, so the
+// pointer is its data.
+struct PeerCompareThrough {
+    CompareFn compare = compare_int_items;  // NOLINT(misc-non-private-member-variables-in-classes)
+    bool operator()(const std::int32_t* first, const std::int32_t* second) const {
+        return compare(first, second) < 0;
+    }
+};
+
+using PeerIntMultiset = std::multiset<std::int32_t>;
+using PeerCellMultiset = std::multiset<std::int32_t*, PeerCompareThrough>;
+
+// The hint form: descending, each key placed at lower_bound, ahead of its
+// equals, and the head popped.
+using PeerHintMultiset = std::multiset<std::int32_t, std::greater<>>;
+
+struct HintMultisetOps {
+    static constexpr PeerWork work = PeerWork::kInt;
+    static constexpr bool can_push = false;
+    static void* create() {
+        return new PeerHintMultiset();
+    }
+    static void destroy(void* handle) {
+        delete static_cast<PeerHintMultiset*>(handle);
     }
     static void insert(void* handle, const std::int32_t* cell) {
-        auto* set = static_cast<PeerMultiset*>(handle);
+        auto* set = static_cast<PeerHintMultiset*>(handle);
         set->emplace_hint(set->lower_bound(*cell), *cell);
     }
     static std::int32_t pop(void* handle) {
-        auto* set = static_cast<PeerMultiset*>(handle);
+        auto* set = static_cast<PeerHintMultiset*>(handle);
         const auto first = set->begin();
         const std::int32_t value = *first;
         set->erase(first);
@@ -251,6 +341,7 @@ struct MultisetOps {
 using PeerHeap = std::priority_queue<std::int32_t>;
 
 struct HeapOps {
+    static constexpr PeerWork work = PeerWork::kHeap;
     static constexpr bool can_push = false;
     static void* create() {
         return new PeerHeap();
@@ -270,12 +361,18 @@ struct HeapOps {
 };
 
 #if QUEUE_BENCH_GLIB
-// GLib's sign is the other way round: negative when a comes before b.
-gint peer_glib_compare(gconstpointer a, gconstpointer b, gpointer) {
+// GLib's sign is the other way round: negative when a comes before b. GQueue
+// keeps the greater key at the head; GSequence keeps the keys ascending.
+gint peer_glib_greater_first(gconstpointer a, gconstpointer b, gpointer) {
     return -compare_int_items(a, b);
 }
 
+gint peer_glib_ascending(gconstpointer a, gconstpointer b, gpointer) {
+    return compare_int_items(a, b);
+}
+
 struct GQueueOps {
+    static constexpr PeerWork work = PeerWork::kPointer;
     static constexpr bool can_push = true;
     static void* create() {
         return g_queue_new();
@@ -284,17 +381,20 @@ struct GQueueOps {
         g_queue_free(static_cast<GQueue*>(handle));
     }
     static void insert(void* handle, std::int32_t* cell) {
-        g_queue_insert_sorted(static_cast<GQueue*>(handle), cell, peer_glib_compare, nullptr);
+        g_queue_insert_sorted(static_cast<GQueue*>(handle), cell, peer_glib_greater_first, nullptr);
     }
     static void push(void* handle, std::int32_t* cell) {
         g_queue_push_tail(static_cast<GQueue*>(handle), cell);
     }
-    static std::int32_t pop(void* handle) {
-        return *static_cast<const std::int32_t*>(g_queue_pop_head(static_cast<GQueue*>(handle)));
+    static const std::int32_t* pop_cell(void* handle) {
+        return static_cast<const std::int32_t*>(g_queue_pop_head(static_cast<GQueue*>(handle)));
     }
 };
 
+// A sorted insert places a new item behind its equals, so the sequence is
+// popped from the back, and a push prepends.
 struct GSequenceOps {
+    static constexpr PeerWork work = PeerWork::kPointer;
     static constexpr bool can_push = true;
     static void* create() {
         return g_sequence_new(nullptr);
@@ -303,19 +403,25 @@ struct GSequenceOps {
         g_sequence_free(static_cast<GSequence*>(handle));
     }
     static void insert(void* handle, std::int32_t* cell) {
-        g_sequence_insert_sorted(static_cast<GSequence*>(handle), cell, peer_glib_compare, nullptr);
+        g_sequence_insert_sorted(static_cast<GSequence*>(handle), cell, peer_glib_ascending,
+                                 nullptr);
     }
     static void push(void* handle, std::int32_t* cell) {
-        g_sequence_append(static_cast<GSequence*>(handle), cell);
+        g_sequence_prepend(static_cast<GSequence*>(handle), cell);
     }
-    // Pop: the first item's value, then its iterator removed.
-    static std::int32_t pop(void* handle) {
-        GSequenceIter* first = g_sequence_get_begin_iter(static_cast<GSequence*>(handle));
-        const std::int32_t value = *static_cast<const std::int32_t*>(g_sequence_get(first));
-        g_sequence_remove(first);
-        return value;
+    static const std::int32_t* pop_cell(void* handle) {
+        GSequenceIter* last = g_sequence_iter_prev(
+            g_sequence_get_end_iter(static_cast<GSequence*>(handle)));
+        const auto* cell = static_cast<const std::int32_t*>(g_sequence_get(last));
+        g_sequence_remove(last);
+        return cell;
     }
 };
+#endif
+
+#if QUEUE_BENCH_ABSL
+using PeerIntBtree = absl::btree_multiset<std::int32_t>;
+using PeerCellBtree = absl::btree_multiset<std::int32_t*, PeerCompareThrough>;
 #endif
 
 template <typename Ops>
@@ -332,45 +438,47 @@ void peer_push_all(void* handle, std::int32_t* cells, std::int64_t count) {
     }
 }
 
+// The n pops into out: the values, or for a pointer container the cells'
+// places in the array, so that equal keys are told apart.
 template <typename Ops>
-void peer_pop_all(void* handle, std::int32_t* out, std::int64_t count) {
+void peer_pop_all(void* handle, const std::int32_t* cells, std::int32_t* out, std::int64_t count) {
     for (std::int64_t index = 0; index < count; ++index) {
-        out[index] = Ops::pop(handle);
+        if constexpr (Ops::work == PeerWork::kPointer) {
+            out[index] = static_cast<std::int32_t>(Ops::pop_cell(handle) - cells);
+        } else {
+            out[index] = Ops::pop(handle);
+        }
     }
 }
 
-using PeerPhaseFn = void (*)(void* handle, std::int32_t* values, std::int64_t count);
+using PeerAddFn = void (*)(void* handle, std::int32_t* cells, std::int64_t count);
+using PeerPopFn = void (*)(void* handle, const std::int32_t* cells, std::int32_t* out,
+                           std::int64_t count);
 
 struct PeerContainer {
     const char* name;
     const char* items;       // what the container holds per item
     const char* comparison;  // how it compares two items
+    PeerWork work;
     // The workloads (bits, as kRandomBit) whose inserts walk the list from
     // the head, O(n) each.
     unsigned walks;
     void* (*create)();
     void (*destroy)(void* handle);
-    PeerPhaseFn insert_all;
-    PeerPhaseFn push_all;  // null: no append whatever the rank
-    PeerPhaseFn pop_all;
+    PeerAddFn insert_all;
+    PeerAddFn push_all;  // null: no append whatever the rank
+    PeerPopFn pop_all;
 };
 
 template <typename Ops>
 constexpr PeerContainer peer_container(const char* name, const char* items, const char* comparison,
                                        unsigned walks) noexcept {
-    PeerPhaseFn push_all = nullptr;
+    PeerAddFn push_all = nullptr;
     if constexpr (Ops::can_push) {
         push_all = peer_push_all<Ops>;
     }
-    return {name,
-            items,
-            comparison,
-            walks,
-            Ops::create,
-            Ops::destroy,
-            peer_insert_all<Ops>,
-            push_all,
-            peer_pop_all<Ops>};
+    return {name,        items,        comparison,           Ops::work, walks,
+            Ops::create, Ops::destroy, peer_insert_all<Ops>, push_all,  peer_pop_all<Ops>};
 }
 
 constexpr PeerContainer peer_containers[] = {
@@ -382,9 +490,24 @@ constexpr PeerContainer peer_containers[] = {
     peer_container<GQueueOps>("GQueue", "pointer to int", "GCompareDataFunc pointer",
                               kRandomBit | kInOrderBit | kTiesBit),
     peer_container<GSequenceOps>("GSequence", "pointer to int",
-                                 "GCompareDataFunc pointer; equals pop oldest first", 0U),
+                                 "GCompareDataFunc pointer; ascending and popped from the back",
+                                 0U),
 #endif
-    peer_container<MultisetOps>("std::multiset", "int", "inlined std::greater", 0U),
+    peer_container<AscendingSetOps<PeerCellMultiset, PeerWork::kPointer>>(
+        "std::multiset<int*>", "pointer to int",
+        "CompareFn pointer; ascending and popped from the back", 0U),
+    peer_container<AscendingSetOps<PeerIntMultiset, PeerWork::kInt>>(
+        "std::multiset<int>", "int", "inlined std::less; ascending and popped from the back", 0U),
+    peer_container<HintMultisetOps>("std::multiset<int> hint", "int",
+                                    "inlined std::greater; emplace_hint at lower_bound", 0U),
+#if QUEUE_BENCH_ABSL
+    peer_container<AscendingSetOps<PeerCellBtree, PeerWork::kPointer>>(
+        "absl::btree_multiset<int*>", "pointer to int",
+        "CompareFn pointer; ascending and popped from the back", 0U),
+    peer_container<AscendingSetOps<PeerIntBtree, PeerWork::kInt>>(
+        "absl::btree_multiset<int>", "int", "inlined std::less; ascending and popped from the back",
+        0U),
+#endif
     peer_container<HeapOps>("std::priority_queue", "int",
                             "inlined std::less; a heap: no order among equals", 0U),
 };
@@ -425,7 +548,7 @@ struct PeerRun {
 PeerRun peer_run_once(const PeerContainer& container, bool push, std::int32_t* cells,
                       std::int32_t* out, std::int64_t count) {
     void* handle = container.create();
-    const PeerPhaseFn add_all = push ? container.push_all : container.insert_all;
+    const PeerAddFn add_all = push ? container.push_all : container.insert_all;
     const std::int64_t heap_before = peer_heap_in_use();
     const auto add_start = std::chrono::steady_clock::now();
     add_all(handle, cells, count);
@@ -434,7 +557,7 @@ PeerRun peer_run_once(const PeerContainer& container, bool push, std::int32_t* c
     const std::int64_t heap_after = peer_heap_in_use();
     run.heap_bytes = heap_before < 0 ? -1 : heap_after - heap_before;
     const auto pop_start = std::chrono::steady_clock::now();
-    container.pop_all(handle, out, count);
+    container.pop_all(handle, cells, out, count);
     run.pop_seconds = peer_seconds_since(pop_start);
     container.destroy(handle);
     peer_heap_settle();
@@ -609,10 +732,13 @@ void peer_note_caps(const PeerOptions& options) {
     }
 }
 
-// The keys of one workload at one size, and the order they must pop in.
+// The keys of one workload at one size, and the order they must pop in:
+// the values, and the cells' places in the array (equals newest first; a
+// push workload in the order pushed).
 struct PeerKeys {
     std::vector<std::int32_t> cells;
-    std::vector<std::int32_t> expected;
+    std::vector<std::int32_t> expected_values;
+    std::vector<std::int32_t> expected_places;
     std::vector<std::int32_t> out;
 };
 
@@ -622,9 +748,20 @@ void peer_make_keys(PeerKeys* keys, const PeerWorkload& workload, std::int64_t c
     keys->cells.resize(size);
     keys->out.assign(size, -1);
     workload.make_keys(keys->cells.data(), count, seed);
-    keys->expected = keys->cells;
+    keys->expected_places.resize(size);
+    std::iota(keys->expected_places.begin(), keys->expected_places.end(), 0);
     if (!workload.push) {
-        std::sort(keys->expected.begin(), keys->expected.end(), std::greater<>());
+        const std::int32_t* cells = keys->cells.data();
+        std::sort(keys->expected_places.begin(), keys->expected_places.end(),
+                  [cells](std::int32_t first, std::int32_t second) {
+                      return cells[first] != cells[second] ? cells[first] > cells[second]
+                                                           : first > second;
+                  });
+    }
+    keys->expected_values.resize(size);
+    for (std::size_t index = 0; index < size; ++index) {
+        keys->expected_values[index] =
+            keys->cells[static_cast<std::size_t>(keys->expected_places[index])];
     }
 }
 
@@ -643,7 +780,10 @@ void peer_run_workload(const PeerOptions& options, PeerTable* table, int run, st
         }
         const PeerRun result = peer_run_once(container, shape.push, keys->cells.data(),
                                              keys->out.data(), count);
-        if (!peer_same_values(keys->out.data(), keys->expected.data(), count)) {
+        const std::vector<std::int32_t>& expected = container.work == PeerWork::kPointer
+                                                        ? keys->expected_places
+                                                        : keys->expected_values;
+        if (!peer_same_values(keys->out.data(), expected.data(), count)) {
             (void)std::fprintf(stderr,
                                "peer_bench: %s, %s, n = %lld: the items popped out of order\n",
                                container.name, shape.name, static_cast<long long>(count));
@@ -654,7 +794,7 @@ void peer_run_workload(const PeerOptions& options, PeerTable* table, int run, st
 }
 
 void peer_print_csv(const PeerOptions& options, const PeerTable& table) {
-    std::puts("container,workload,n,runs,add_ns,pop_ns,bytes_per_item,items,comparison");
+    std::puts("container,workload,n,runs,add_ns,pop_ns,bytes_per_item,items,comparison,work");
     for (std::size_t index = 0; index < kContainerCount; ++index) {
         for (std::size_t workload = 0; workload < kWorkloadCount; ++workload) {
             for (std::size_t size = 0; size < options.size_count; ++size) {
@@ -670,8 +810,9 @@ void peer_print_csv(const PeerOptions& options, const PeerTable& table) {
                 if (row.heap_bytes >= 0) {
                     std::printf("%.2f", static_cast<double>(row.heap_bytes) / count);
                 }
-                std::printf(",%s,%s\n", peer_containers[index].items,
-                            peer_containers[index].comparison);
+                std::printf(",%s,%s,%s\n", peer_containers[index].items,
+                            peer_containers[index].comparison,
+                            peer_work_name(peer_containers[index].work));
             }
         }
     }

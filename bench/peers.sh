@@ -1,7 +1,7 @@
 #!/bin/bash
-# Runs peer_bench, the queues side by side with GLib's containers and the
-# standard ones, and writes its CSV. Builds nothing: it takes a build
-# directory, best one of the bench preset (Release, with GLib).
+# Runs peer_bench (the queues beside GLib's, abseil's and the standard
+# containers) and writes its CSV. Builds nothing: it takes a build
+# directory, best one of the bench preset (Release, with GLib and abseil).
 #
 #   bench/peers.sh BUILD_DIR [options]
 #     --pin CPU       run on that one CPU (taskset)
@@ -71,6 +71,6 @@ awk -F , 'FNR == NR { for (i = 1; i <= 7; i++) if (length($i) > w[i]) w[i] = len
     { for (i = 1; i <= 7; i++) printf (i <= 2 ? "%-*s%s" : "%*s%s"), w[i], $i, (i < 7 ? "  " : "\n") }' \
     "$csv/peers.csv" "$csv/peers.csv"
 echo
-awk -F , 'NR > 1 && !seen[$1]++ { printf "%-22s items: %s; comparison: %s\n", $1, $8, $9 }' \
+awk -F , 'NR > 1 && !seen[$1]++ { printf "%-26s %-7s items: %s; comparison: %s\n", $1, $10, $8, $9 }' \
     "$csv/peers.csv"
 echo "CSV: $csv/peers.csv"

@@ -9,7 +9,10 @@
   against N, for every command and program (depth.csv, run.sh);
 - peers.png: nanoseconds per operation against n, log-log, one line per
   container, for every workload, and the heap bytes per item (peers.csv,
-  peers.sh).
+  peers.sh);
+- peer_ratios.png: each library's figure over that of the fastest peer that
+  does the same work (the same "work" column of peers.csv), against n, for
+  every measure; the same ratios as Markdown tables on standard output.
 
 Each chart is drawn when its CSV file is in CSV_DIR; none there is an
 error. NOTE (the command and the machine, say) is printed under each chart.
@@ -111,6 +114,9 @@ def peers_chart(rows, out, note):
     if not rows:
         sys.exit("plot.py: peers.csv has no rows")
     containers = list(dict.fromkeys(row["container"] for row in rows))
+    # Ten colours of the default cycle; twenty pairs of shades past ten lines.
+    palette = plt.get_cmap("tab20" if len(containers) > 10 else "tab10")
+    colours = lambda number: palette(number % palette.N)  # noqa: E731
     figure, grid = plt.subplots(2, 4, figsize=(18, 8.5), squeeze=False)
     plain = matplotlib.ticker.FuncFormatter(lambda value, _: "%g" % value)
     # Minor ticks labelled at 2, 3 and 5 only, and only on an axis of less than
@@ -125,7 +131,7 @@ def peers_chart(rows, out, note):
                                 and row[column] != "")
                 if points:
                     axes.plot([n for n, _ in points], [value for _, value in points],
-                              marker="os^vD<>p"[number % 8], color="C%d" % number,
+                              marker="os^vD<>p"[number % 8], color=colours(number),
                               linestyle=style, label=container if style == "-" else None)
         axes.set_xscale("log")
         if column != "bytes_per_item":
@@ -143,10 +149,98 @@ def peers_chart(rows, out, note):
         axes.set_xlabel("items n")
         axes.grid(True, which="both", alpha=0.3)
     handles, labels = grid[0][0].get_legend_handles_labels()
-    figure.legend(handles, labels, loc="upper center", ncol=len(containers), fontsize=9)
+    figure.legend(handles, labels, loc="upper center", ncol=min(len(containers), 6), fontsize=9)
+    figure.text(0.01, 0.01, note, fontsize=7)
+    figure.tight_layout(rect=(0, 0.05, 1, 0.92))
+    figure.savefig(out, dpi=90)
+
+
+# The measures of the ratios: (heading, workload, column).
+RATIO_MEASURES = (
+    ("random insert", "random", "add_ns"),
+    ("tie insert", "ties", "add_ns"),
+    ("in-order insert", "in-order", "add_ns"),
+    ("pop after random inserts", "random", "pop_ns"),
+    ("push", "push", "add_ns"),
+    ("pop after pushes", "push", "pop_ns"),
+    ("bytes per item, inserted", "random", "bytes_per_item"),
+    ("bytes per item, pushed", "push", "bytes_per_item"),
+)
+# The libraries whose ratios are given; each is measured against the other
+# containers of its kind of work.
+RATIO_LIBRARIES = ("ordered_queue", "int_queue")
+
+
+def peer_ratios(rows):
+    """{(library, measure heading, n): (ratio, fastest peer)} over the rows."""
+    ratios = {}
+    for library in RATIO_LIBRARIES:
+        mine = [row for row in rows if row["container"] == library]
+        if not mine:
+            continue
+        work = mine[0]["work"]
+        for heading, workload, column in RATIO_MEASURES:
+            for row in mine:
+                if row["workload"] != workload or row[column] == "":
+                    continue
+                peers = [(float(peer[column]), peer["container"]) for peer in rows
+                         if peer["work"] == work and peer["container"] not in RATIO_LIBRARIES
+                         and peer["workload"] == workload and peer["n"] == row["n"]
+                         and peer[column] != ""]
+                if peers and min(peers)[0] > 0:
+                    best, name = min(peers)
+                    ratios[(library, heading, int(row["n"]))] = (float(row[column]) / best, name)
+    return ratios
+
+
+def ratio_table(rows, ratios):
+    """The ratios as Markdown: a table per library, a row per n, each cell the
+    ratio and the fastest peer."""
+    sizes = sorted({int(row["n"]) for row in rows})
+    lines = []
+    for library in RATIO_LIBRARIES:
+        if not any(key[0] == library for key in ratios):
+            continue
+        lines.append("| `%s` over the fastest peer | " % library
+                     + " | ".join(heading for heading, _, _ in RATIO_MEASURES) + " |")
+        lines.append("|---" * (len(RATIO_MEASURES) + 1) + "|")
+        for n in sizes:
+            cells = []
+            for heading, _, _ in RATIO_MEASURES:
+                found = ratios.get((library, heading, n))
+                cells.append("%.2f (`%s`)" % found if found else "—")
+            lines.append("| n = 10^%d | " % (len(str(n)) - 1) + " | ".join(cells) + " |")
+        lines.append("")
+    return "\n".join(lines)
+
+
+def peer_ratios_chart(rows, out, note):
+    ratios = peer_ratios(rows)
+    if not ratios:
+        sys.exit("plot.py: peers.csv has no library with a peer of its kind")
+    figure, grid = plt.subplots(2, 4, figsize=(18, 8.5), squeeze=False)
+    for axes, (heading, _, _) in zip(grid.flat, RATIO_MEASURES):
+        highest = max([ratio for (_, measure, _), (ratio, _) in ratios.items()
+                       if measure == heading] + [1.0])
+        for number, library in enumerate(RATIO_LIBRARIES):
+            points = sorted((n, ratio) for (name, measure, n), (ratio, _) in ratios.items()
+                            if name == library and measure == heading)
+            if points:
+                axes.plot([n for n, _ in points], [ratio for _, ratio in points],
+                          marker="os"[number % 2], color="C%d" % number, label=library)
+        axes.axhline(1.0, color="grey", linewidth=0.8, linestyle="--")
+        axes.set_xscale("log")
+        axes.set_ylim(0, 1.1 * highest)
+        axes.set_title(heading, fontsize=10)
+        axes.set_xlabel("items n")
+        axes.set_ylabel("library / fastest peer of its kind")
+        axes.grid(True, which="both", alpha=0.3)
+    handles, labels = grid[0][0].get_legend_handles_labels()
+    figure.legend(handles, labels, loc="upper center", ncol=2, fontsize=9)
     figure.text(0.01, 0.01, note, fontsize=7)
     figure.tight_layout(rect=(0, 0.05, 1, 0.95))
     figure.savefig(out, dpi=90)
+    print(ratio_table(rows, ratios))
 
 
 # Each chart: the CSV file it reads, the function that draws it, its file.
@@ -154,6 +248,7 @@ CHARTS = (
     ("timing.csv", wall_time_chart, "wall_time.png"),
     ("depth.csv", depth_chart, "depth.png"),
     ("peers.csv", peers_chart, "peers.png"),
+    ("peers.csv", peer_ratios_chart, "peer_ratios.png"),
 )
 
 

@@ -44,7 +44,7 @@ string(CONCAT CPACK_DEBIAN_PROGRAMS_DESCRIPTION
 
 set(CPACK_DEBIAN_DEV_PACKAGE_NAME libordered-queue-dev)
 set(CPACK_DEBIAN_DEV_PACKAGE_SECTION libdevel)
-if(BUILD_SHARED_LIBS)
+if(queue_shared)
   set(queue_dev_libraries "the links to the shared libraries")
 else()
   set(queue_dev_libraries "the static libraries")
@@ -66,7 +66,7 @@ string(CONCAT queue_runtime_text_int_queue
 
 set(CPACK_COMPONENTS_ALL programs dev)
 set(queue_package_lines "programs ordered-queue\ndev libordered-queue-dev\n")
-if(BUILD_SHARED_LIBS)
+if(queue_shared)
   set(queue_runtime_packages "")
   foreach(library ordered_queue int_queue)
     # Debian's name for the package of lib<name>.so.<SOVERSION>: underscores

@@ -1,8 +1,8 @@
 #!/bin/bash
-# Compiles and runs the example of a section-3 page exactly as printed.
-#   check_example.sh [--std=STANDARD] PAGE CC [ARG...]
-# The first .EX block after .SH EXAMPLES is the program, the second what it
-# prints. The program is compiled with CC and the ARGs (include folders,
+# Compiles and runs an example of a section-3 page exactly as printed.
+#   check_example.sh [--std=STANDARD] [--block=N] PAGE CC [ARG...]
+# The Nth .EX block after .SH EXAMPLES (the first by default) is the
+# program, the next one what it prints. The program is compiled with CC and the ARGs (include folders,
 # libraries, sanitizer flags) as strict C11, or as STANDARD (c++17 for a C++
 # page, with a C++ compiler as CC), run, and its standard output compared
 # with the page; it must exit 0 and write nothing to standard error. Only the
@@ -12,6 +12,11 @@ set -euo pipefail
 standard=c11
 if [[ $1 == --std=* ]]; then
     standard=${1#--std=}
+    shift
+fi
+first=1
+if [[ $1 == --block=* ]]; then
+    first=${1#--block=}
     shift
 fi
 suffix=c
@@ -39,8 +44,8 @@ unescape() {
     fi
     sed -e 's/\\-/-/g' -e 's/\\(aq/'"'"'/g' -e 's/\\(dq/"/g' -e 's/\\&//g' -e 's/\\e/\\/g' "$1"
 }
-block 1 >"$work/raw.$suffix"
-block 2 >"$work/raw.out"
+block "$first" >"$work/raw.$suffix"
+block "$((first + 1))" >"$work/raw.out"
 if [[ ! -s $work/raw.$suffix || ! -s $work/raw.out ]]; then
     echo "$page: EXAMPLES lacks the program or its output"
     exit 1
@@ -57,4 +62,4 @@ if ((status != 0)) || [[ -s $work/err ]] || ! cmp -s "$work/expected" "$work/act
     cat "$work/err"
     exit 1
 fi
-echo "$(basename "$page"): the example compiles as $standard with $(basename "$cc") and prints what the page shows"
+echo "$(basename "$page"): the example of block $first compiles as $standard with $(basename "$cc") and prints what the page shows"

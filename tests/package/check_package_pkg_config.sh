@@ -1,8 +1,12 @@
 #!/bin/bash
-# pkg-config reads the .pc files of the unpacked development package: the
-# version, the licence, and paths that lead into the unpacked tree, since the
-# files find their prefix from where they lie. Exits 77 (skipped) where
-# pkg-config is not installed (Debian package pkgconf).
+# pkg-config on the packages' .pc files. The development .deb installs under
+# /usr, so its files say prefix=/usr and `pkg-config --cflags --libs` gives
+# the library alone, the system folders left out. The .tar.gz, and an
+# install of the same build tree into another prefix, keep the files that
+# find their prefix from where they lie: every -I and -L leads into the
+# unpacked or installed tree. The version and the licence are checked on
+# each. Exits 77 (skipped) where pkg-config is not installed (Debian package
+# pkgconf).
 #   check_package_pkg_config.sh PACKAGE_DIR BUILD_DIR LIBDIR VERSION
 set -euo pipefail
 packages=$1 build=$2 libdir=$3 version=$4
@@ -11,26 +15,50 @@ if ! command -v pkg-config >/dev/null; then
     exit 77
 fi
 source "$(dirname "$0")/unpack_dev_package.sh"
-usr=$(cd "$work/usr" && pwd -P)
-export PKG_CONFIG_PATH=$usr/$libdir/pkgconfig
 failed=0
 fail() {
     echo "FAILED: $*"
     failed=1
 }
-for module in ordered_queue int_queue; do
-    pc=$usr/$libdir/pkgconfig/$module.pc
-    [[ $(pkg-config --modversion "$module") == "$version" ]] || fail "pkg-config --modversion $module"
-    grep -qx 'License: MIT' "$pc" || fail "$module.pc names no licence"
-    for variable in libdir:"$libdir" includedir:include; do
-        name=${variable%%:*}
-        value=$(pkg-config --variable="$name" "$module")
-        resolved=$(realpath -m "$value")
-        [[ $resolved == "$usr/${variable#*:}" ]] ||
-            fail "$module.pc: $name is $value, not in the unpacked $usr/${variable#*:}"
+
+# check_tree WHAT ROOT: the .pc files under ROOT/LIBDIR/pkgconfig, as pkg-config
+# reads them there; for the .deb, whose .pc files name /usr, its unpacked usr/.
+check_tree() {
+    local what=$1 root=$2 module pc flags expected word path
+    for module in ordered_queue int_queue; do
+        pc=$root/$libdir/pkgconfig/$module.pc
+        [[ $(PKG_CONFIG_PATH=${pc%/*} pkg-config --modversion "$module") == "$version" ]] ||
+            fail "$what: pkg-config --modversion $module"
+        grep -qx 'License: MIT' "$pc" || fail "$what: $module.pc names no licence"
+        flags=$(PKG_CONFIG_PATH=${pc%/*} pkg-config --cflags --libs "$module")
+        flags=${flags% }
+        if [[ $what == .deb ]]; then
+            grep -qx 'prefix=/usr' "$pc" || fail "$what: $module.pc does not say prefix=/usr"
+            [[ $flags == "-l$module" ]] ||
+                fail "$what: pkg-config --cflags --libs $module gives '$flags', not '-l$module'"
+            continue
+        fi
+        grep -q '^prefix=${pcfiledir}/' "$pc" || fail "$what: $module.pc does not use \${pcfiledir}"
+        expected="-I$root/include -L$root/$libdir -l$module"
+        local resolved=()
+        for word in $flags; do
+            case $word in
+                -I* | -L*) path=$(realpath -m "${word:2}"); resolved+=("${word:0:2}$path") ;;
+                *) resolved+=("$word") ;;
+            esac
+        done
+        [[ ${resolved[*]} == "$expected" ]] ||
+            fail "$what: pkg-config --cflags --libs $module gives '$flags', not the tree's '$expected'"
     done
-    libs=$(pkg-config --libs "$module")
-    [[ $libs == *"-l$module"* ]] || fail "$module.pc: --libs '$libs' does not link $module"
-done
-((failed == 0)) && echo "pkg-config: both modules read from the unpacked $dev_package"
+}
+
+check_tree .deb "$work/usr"
+mkdir "$work/tar"
+tar -xzf "$packages"/*-"$version"-*.tar.gz -C "$work/tar"
+tar_top=("$work"/tar/*)
+check_tree .tar.gz "$(cd "${tar_top[0]}" && pwd -P)"
+cmake --install "$build" --prefix "$work/elsewhere" --component dev >/dev/null
+check_tree "install into another prefix" "$(cd "$work/elsewhere" && pwd -P)"
+((failed == 0)) &&
+    echo "pkg-config: $dev_package says /usr (flags: $(PKG_CONFIG_PATH=$work/usr/$libdir/pkgconfig pkg-config --cflags --libs ordered_queue)); the .tar.gz and another prefix keep their own"
 exit $failed
