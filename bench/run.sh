@@ -417,7 +417,7 @@ cost_rows=(
     "operand and byte readers" '(^|/)operand\.cpp:'
     "operand and byte readers" '(^|/)stream_access\.h:'
     "operand and byte readers" '(^|/)chunk_scan\.h:'
-    "operand and byte readers" 'read_[a-z_]*item|read_or_drop|operand_read'
+    "operand and byte readers" 'read_[a-z_]*(item|operand)|read_or_drop|operand_read'
     "operand and byte readers" 'vfscanf|fscanf|strtol|ungetc|sputbackc|underflow|uflow|(^|/)read\.c:|:__read'
     "malloc and free"          '(^|/)malloc/|(^|/)arena\.c:|tcache'
 )
