@@ -431,6 +431,8 @@ static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) 
     // a list without an index costs one test a node. The count of levels
     // stays as it is until the walk ends.
     Node* indexed = record->levels > 0 ? record->level_heads[0] : nullptr;
+    // The next node on upper level 1, null when there is none.
+    Node* raised = record->levels > 1 ? record->level_heads[1] : nullptr;
     Node* current = record->head;
     while (current != nullptr) {
         while (current != indexed) {
@@ -441,7 +443,16 @@ static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) 
         if (current != nullptr) {
             Node* next = current->next;
             const bool match = matches(current);
-            indexed = skip_index_erase_upper(record, &levels, current, match);
+            if (!match && current != raised) {
+                // Kept, and on upper level 0 alone, as most inserted nodes
+                // are: the walk there moves past it without a call.
+                levels.link[0] = &skip_index_links(current)[0];
+                levels.kept[0] = current;
+                indexed = *levels.link[0];
+            } else {
+                indexed = skip_index_erase_upper(record, &levels, current, match);
+                raised = record->levels > 1 ? *levels.link[1] : nullptr;
+            }
             pass(current, next, match);
             current = next;
         }

@@ -93,6 +93,12 @@ MUTANTS = [
     mutant("skip-erase-keeps-level-tail", "skip_index/skip_index.h",
            "                record->level_tails[level] = levels->kept[level];\n", "",
            "an erase moves the last node of a level it empties at the end"),
+    mutant("skip-erase-level0-stale-kept", "skip_index/skip_index.h",
+           "                levels.kept[0] = current;\n", "",
+           "an erase past a node on upper level 0 alone keeps it as the level's last kept node"),
+    mutant("skip-erase-misses-raised", "skip_index/skip_index.h",
+           "if (!match && current != raised) {", "if (!match) {",
+           "an erase past a node on upper level 1 moves past it there too"),
     mutant("skip-erase-keeps-levels", "skip_index/skip_index.h",
            "    while (record->levels > 0 && record->level_heads[record->levels - 1] == nullptr) {\n"
            "        record->levels -= 1;\n    }\n",
