@@ -115,7 +115,7 @@ function(queue_add_driver_program name program)
   endif()
   queue_add_program(${name} SOURCES ${PROJECT_SOURCE_DIR}/drivers/main.cpp ${arg_SOURCES}
                     LIBRARIES ${objects} ${arg_LIBRARIES}
-                    DEFINITIONS DRIVER_ENTRY=${program}_run DRIVER_NAME="${program}"
+                    DEFINITIONS DRIVER_ENTRY=${program}_run DRIVER_USAGE=${program}_usage
                     ${install_flag})
   target_compile_options(${name} PRIVATE ${QUEUE_PORTABLE_STDIO_OPTIONS})
   if(objects STREQUAL "queue_drivers_whole")

@@ -57,6 +57,14 @@ constexpr ItemKind kBoxedIntKind = {
 
 }  // namespace
 
+const ProgramUsage boxed_int_driver_usage = {
+    "boxed_int_driver",                                        // program
+    "signed 32-bit integers, each in a heap cell of its own",  // items
+    "N",                                                       // operand
+    "N: an integer, decimal, 0x hexadecimal or 0 octal.",      // operand_rule
+    USAGE_INTEGER_EXIT,                                        // integer_exit
+};
+
 int boxed_int_driver_run(DriverIo* io) {
     return item_driver_run<kBoxedIntKind>(io);
 }

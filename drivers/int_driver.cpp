@@ -74,6 +74,14 @@ constexpr DriverTable kIntDriverTable = {
 
 }  // namespace
 
+const ProgramUsage int_driver_usage = {
+    "int_driver",                                            // program
+    "non-negative 32-bit integers, stored as plain values",  // items
+    "N",                                                     // operand
+    "N: an integer, decimal, 0x hexadecimal or 0 octal; negative values are refused.",
+    USAGE_INTEGER_EXIT,  // integer_exit
+};
+
 int int_driver_run(DriverIo* io) {
     return command_loop_run(&kIntDriverTable, nullptr, io);
 }

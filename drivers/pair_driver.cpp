@@ -89,6 +89,15 @@ constexpr ItemKind kPairKind = {
 
 }  // namespace
 
+const ProgramUsage pair_driver_usage = {
+    "pair_driver",                                      // program
+    "(key, word) pairs, ordered by key, then by word",  // items
+    "KEY WORD",                                         // operand
+    "KEY: an integer (decimal, 0x hexadecimal or 0 octal); WORD as in text_driver,\n"
+    "1 to 128 bytes after exactly one white-space byte.",
+    "  103  a key beyond the signed 32-bit range\n",  // integer_exit
+};
+
 int pair_driver_run(DriverIo* io) {
     return item_driver_run<kPairKind>(io);
 }

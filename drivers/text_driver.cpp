@@ -45,6 +45,14 @@ constexpr ItemKind kTextKind = {
 
 }  // namespace
 
+const ProgramUsage text_driver_usage = {
+    "text_driver",                  // program
+    "words, ordered byte by byte",  // items
+    "WORD",                         // operand
+    "WORD: 1 to 128 bytes after exactly one white-space byte, ended by white space.",
+    "",  // integer_exit: no integer operand
+};
+
 int text_driver_run(DriverIo* io) {
     return item_driver_run<kTextKind>(io);
 }

@@ -1,4 +1,5 @@
-// Usage texts of the four programs. They summarise the manual pages, which
+// The usage text that the four programs share, each program's own parts
+// filled in from its ProgramUsage. It summarises the manual pages, which
 // stay the full reference.
 #include "drivers/usage.h"
 
@@ -15,54 +16,6 @@
 #endif
 
 namespace {
-
-constexpr char kIntegerExit[] = "  103  an integer operand could not be read\n";
-
-// What sets one program's text apart from the others'.
-struct ProgramUsage {
-    const char* program;
-    const char* items;         // what the queue holds
-    const char* operand;       // the operand's name in the command list
-    const char* operand_rule;  // how it is read
-    const char* integer_exit;  // the line of status 103, where a run can end so
-};
-
-constexpr ProgramUsage usage_table[] = {
-    {
-        "text_driver",  // program
-        "words, ordered byte by byte", "WORD",
-        "WORD: 1 to 128 bytes after exactly one white-space byte, ended by white space.",
-        "",  // integer_exit: no integer operand
-    },
-    {
-        "pair_driver",  // program
-        "(key, word) pairs, ordered by key, then by word", "KEY WORD",
-        "KEY: an integer (decimal, 0x hexadecimal or 0 octal); WORD as in text_driver,\n"
-        "1 to 128 bytes after exactly one white-space byte.",
-        "  103  a key beyond the signed 32-bit range\n",  // integer_exit
-    },
-    {
-        "boxed_int_driver",  // program
-        "signed 32-bit integers, each in a heap cell of its own", "N",
-        "N: an integer, decimal, 0x hexadecimal or 0 octal.",
-        kIntegerExit,  // integer_exit
-    },
-    {
-        "int_driver",  // program
-        "non-negative 32-bit integers, stored as plain values", "N",
-        "N: an integer, decimal, 0x hexadecimal or 0 octal; negative values are refused.",
-        kIntegerExit,  // integer_exit
-    },
-};
-
-const ProgramUsage* usage_find(const char* program) {
-    for (const ProgramUsage& usage : usage_table) {
-        if (std::strcmp(usage.program, program) == 0) {
-            return &usage;
-        }
-    }
-    return nullptr;
-}
 
 // The whole text in one formatted write.
 void usage_write_help(std::FILE* out, const ProgramUsage* usage) {
@@ -157,7 +110,7 @@ void usage_name_ignored(int argc, const char* const* argv, const char* program, 
     }
 }
 
-int usage_run_option(int argc, const char* const* argv, const char* program) {
+int usage_run_option(int argc, const char* const* argv, const ProgramUsage* usage) {
     if (argc != 2) {
         return USAGE_NOT_AN_OPTION;
     }
@@ -166,14 +119,10 @@ int usage_run_option(int argc, const char* const* argv, const char* program) {
         return USAGE_NOT_AN_OPTION;
     }
     if (!help) {
-        static_cast<void>(std::fprintf(stdout, "%s (ordered_queue) %s\n", program, QUEUE_VERSION));
+        static_cast<void>(
+            std::fprintf(stdout, "%s (ordered_queue) %s\n", usage->program, QUEUE_VERSION));
         return STATUS_OK;
     }
-    // Every program of the build has a row; the options test shows a missing
-    // one as an empty usage text.
-    const ProgramUsage* usage = usage_find(program);
-    if (usage != nullptr) {
-        usage_write_help(stdout, usage);
-    }
+    usage_write_help(stdout, usage);
     return STATUS_OK;
 }

@@ -10,12 +10,26 @@
 // Status of a run that the options did not take over.
 constexpr int USAGE_NOT_AN_OPTION = -1;
 
+// What sets one program's usage text apart from the others'; each program
+// gives its own beside its commands (programs.h).
+struct ProgramUsage {
+    const char* program;
+    const char* items;         // what the queue holds
+    const char* operand;       // the operand's name in the command list
+    const char* operand_rule;  // how it is read
+    const char* integer_exit;  // the line of status 103, or "" where no run ends so
+};
+
+// The line of status 103 in the programs whose integer operand can be
+// unreadable.
+constexpr char USAGE_INTEGER_EXIT[] = "  103  an integer operand could not be read\n";
+
 // With exactly one argument, "--help" or "--version", writes the usage text
-// or the name and version of `program` to standard output, reads nothing,
-// and returns STATUS_OK; whether the text was written out is checked with
-// the rest of the output, at the end of the process. USAGE_NOT_AN_OPTION for
-// any other arguments, after doing nothing.
-int usage_run_option(int argc, const char* const* argv, const char* program);
+// or the name and version of usage->program to standard output, reads
+// nothing, and returns STATUS_OK; whether the text was written out is
+// checked with the rest of the output, at the end of the process.
+// USAGE_NOT_AN_OPTION for any other arguments, after doing nothing.
+int usage_run_option(int argc, const char* const* argv, const ProgramUsage* usage);
 
 // The longest part of an argument that usage_name_ignored shows.
 constexpr std::size_t USAGE_SHOWN_ARGUMENT = 64;

@@ -282,7 +282,7 @@ MUTANTS = [
            "    static_cast<void>(queue);",
            "every item and the record are released at the end of the run"),
     mutant("ignored-arguments-silent", "drivers/main.cpp",
-           "        usage_name_ignored(argc, argv, DRIVER_NAME, io.err_fd);\n", "",
+           "        usage_name_ignored(argc, argv, DRIVER_USAGE.program, io.err_fd);\n", "",
            "every ignored argument is named on standard error"),
     mutant("ignored-argument-uncut", "drivers/usage.cpp",
            "std::min(length, USAGE_SHOWN_ARGUMENT);", "length;",
@@ -291,7 +291,7 @@ MUTANTS = [
            "if (byte >= ' ' && byte <= '~' && byte != '\\\\') {", "if (byte != '\\\\') {",
            "the control bytes of an ignored argument are escaped"),
     mutant("help-wrong-stream", "drivers/usage.cpp",
-           'static_cast<void>(std::fprintf(stdout, "%s (ordered_queue) %s\\n", program, QUEUE_VERSION));',
-           'static_cast<void>(std::fprintf(stderr, "%s (ordered_queue) %s\\n", program, QUEUE_VERSION));',
+           'std::fprintf(stdout, "%s (ordered_queue) %s\\n", usage->program, QUEUE_VERSION)',
+           'std::fprintf(stderr, "%s (ordered_queue) %s\\n", usage->program, QUEUE_VERSION)',
            "--version answers on standard output"),
 ]
