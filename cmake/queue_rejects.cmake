@@ -2,8 +2,9 @@
 # One test PREFIX.<name> for each ROW "name|reason[|argument...]": the
 # checker COMMAND, with @name@ in its words put for the row's name and the
 # row's arguments after them, must fail and say words that match the reason,
-# an extended regular expression without "|" (tests/support/expect_reject.sh).
-# A checker that skips (status 77) skips its test.
+# an extended regular expression without "|" or ";", which split rows and
+# lists (tests/support/expect_reject.sh). A checker that skips (status 77)
+# skips its test.
 function(queue_add_reject_tests prefix label)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "COMMAND")
   foreach(row IN LISTS arg_UNPARSED_ARGUMENTS)
