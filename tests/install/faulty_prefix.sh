@@ -1,0 +1,28 @@
+#!/bin/bash
+# Runs an install check on a copy of an installed PREFIX with one fault, for
+# the check to reject:
+#   guard_below_cxx17  the facade's header stops only below C++11, so that
+#                      C++14 reaches its templates
+#   faulty_prefix.sh FAULT PREFIX CHECK [ARGUMENT...]
+# runs CHECK on the copy of PREFIX, then the ARGUMENTs.
+set -euo pipefail
+fault=$1 prefix=$2 check=$3
+shift 3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cp -a "$prefix" "$work/prefix"
+case $fault in
+    guard_below_cxx17)
+        header=$work/prefix/include/queue/ordered_queue.hpp
+        grep -q '__cplusplus < 201703L' "$header" ||
+            { echo "faulty_prefix.sh: no C++17 guard in $header"; exit 2; }
+        sed -i 's/__cplusplus < 201703L/__cplusplus < 201103L/' "$header"
+        ;;
+    *)
+        echo "faulty_prefix.sh: no fault '$fault'"
+        exit 2
+        ;;
+esac
+status=0
+"$check" "$work/prefix" "$@" || status=$?
+exit $status
