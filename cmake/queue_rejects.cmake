@@ -3,7 +3,8 @@
 # checker COMMAND, with @name@ in its words put for the row's name and the
 # row's arguments after them, must fail and say words that match the reason,
 # an extended regular expression without "|" or ";", which split rows and
-# lists (tests/support/expect_reject.sh). A checker that skips (status 77)
+# lists (tests/support/expect_reject.sh). With no WORD after COMMAND the
+# rows' arguments are the whole command. A checker that skips (status 77)
 # skips its test.
 function(queue_add_reject_tests prefix label)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "COMMAND")
