@@ -4,8 +4,8 @@
 # row's arguments after them, must fail and say words that match the reason,
 # an extended regular expression without "|" or ";", which split rows and
 # lists (tests/support/expect_reject.sh). With no WORD after COMMAND the
-# rows' arguments are the whole command. A checker that skips (status 77)
-# skips its test.
+# rows' arguments are the whole command; an empty word is dropped, as from
+# any list. A checker that skips (status 77) skips its test.
 function(queue_add_reject_tests prefix label)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "" "COMMAND")
   foreach(row IN LISTS arg_UNPARSED_ARGUMENTS)

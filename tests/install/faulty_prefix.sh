@@ -3,6 +3,8 @@
 # the check to reject:
 #   guard_below_cxx17  the facade's header stops only below C++11, so that
 #                      C++14 reaches its templates
+#   pc_elsewhere       ordered_queue.pc's prefix an absolute folder, not the
+#                      one it lies in
 #   faulty_prefix.sh FAULT PREFIX CHECK [ARGUMENT...]
 # runs CHECK on the copy of PREFIX, then the ARGUMENTs.
 set -euo pipefail
@@ -17,6 +19,13 @@ case $fault in
         grep -q '__cplusplus < 201703L' "$header" ||
             { echo "faulty_prefix.sh: no C++17 guard in $header"; exit 2; }
         sed -i 's/__cplusplus < 201703L/__cplusplus < 201103L/' "$header"
+        ;;
+    pc_elsewhere)
+        pc=$(find "$work/prefix" -name ordered_queue.pc)
+        # shellcheck disable=SC2016 # the .pc file's own variable
+        grep -q '^prefix=${pcfiledir}' "$pc" ||
+            { echo "faulty_prefix.sh: no relative prefix in $pc"; exit 2; }
+        sed -i 's|^prefix=.*|prefix=/usr/local|' "$pc"
         ;;
     *)
         echo "faulty_prefix.sh: no fault '$fault'"
