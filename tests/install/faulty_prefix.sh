@@ -5,6 +5,8 @@
 #                      C++14 reaches its templates
 #   pc_elsewhere       ordered_queue.pc's prefix an absolute folder, not the
 #                      one it lies in
+#   header_changed     ordered_queue.h with a line that the other variant's
+#                      install does not have
 #   faulty_prefix.sh FAULT PREFIX CHECK [ARGUMENT...]
 # runs CHECK on the copy of PREFIX, then the ARGUMENTs.
 set -euo pipefail
@@ -27,6 +29,7 @@ case $fault in
             { echo "faulty_prefix.sh: no relative prefix in $pc"; exit 2; }
         sed -i 's|^prefix=.*|prefix=/usr/local|' "$pc"
         ;;
+    header_changed) echo '/* one line more */' >>"$work/prefix/include/queue/ordered_queue.h" ;;
     *)
         echo "faulty_prefix.sh: no fault '$fault'"
         exit 2
