@@ -8,8 +8,62 @@
 # stage; the inputs behind it are printed and kept.
 #
 # FUZZ_SECONDS overrides the time per target.
+#   .ci/fuzz.sh --judge SCRATCH TARGET...
+#       the verdict alone, on runs laid out as this stage lays them out
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# judge_runs SCRATCH TARGET...: the table of the runs in SCRATCH, one folder
+# a target with the fuzzer's exit status, its log and its artifacts; fails,
+# printing the end of each failed run's log and its inputs, when a run
+# exited non-zero, left an input behind or executed nothing.
+judge_runs() {
+    local scratch=$1 target dir status executions rate cov_start cov_end artifacts result artifact
+    local failed=0
+    shift
+    local targets=("$@")
+    printf '%-17s %11s %8s %13s  %s\n' target executions exec/s cov result
+    for target in "${targets[@]}"; do
+        dir=$scratch/$target
+        status=$(cat "$dir/status" 2>/dev/null || echo none)
+        executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" 2>/dev/null || true)
+        rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/log" 2>/dev/null || true)
+        cov_start=$(grep -m1 -o 'INITED cov: [0-9]*' "$dir/log" 2>/dev/null | grep -o '[0-9]*$' || true)
+        cov_end=$(grep -o 'cov: [0-9]*' "$dir/log" 2>/dev/null | tail -1 | grep -o '[0-9]*$' || true)
+        artifacts=$(find "$dir/artifacts" -type f 2>/dev/null | sort)
+        result=ok
+        if [[ $status != 0 || -n $artifacts || -z $executions ]]; then
+            result="FAILED (exit status $status)"
+            failed=1
+        fi
+        printf '%-17s %11s %8s %13s  %s\n' "$target" "${executions:-?}" "${rate:-?}" \
+            "${cov_start:-?} -> ${cov_end:-?}" "$result"
+    done
+
+    if ((failed)); then
+        for target in "${targets[@]}"; do
+            dir=$scratch/$target
+            status=$(cat "$dir/status" 2>/dev/null || echo none)
+            artifacts=$(find "$dir/artifacts" -type f 2>/dev/null | sort)
+            [[ $status == 0 && -z $artifacts ]] && continue
+            echo "== $target: end of the fuzzer's log"
+            tail -n 60 "$dir/log" 2>/dev/null || true
+            for artifact in $artifacts; do
+                echo "== $target: $artifact ($(wc -c <"$artifact") bytes; first 512 shown)"
+                head -c 512 "$artifact" | od -A d -c
+            done
+        done
+        echo "fuzzing found problems; logs and inputs are kept in $scratch"
+        return 1
+    fi
+}
+
+if [[ ${1:-} == --judge ]]; then
+    (($# >= 3)) || { echo "usage: .ci/fuzz.sh --judge SCRATCH TARGET..." >&2; exit 2; }
+    judge_runs "${@:2}" || exit 1
+    echo "fuzzing: no findings"
+    exit
+fi
 
 build=build-fuzz
 jobs=$(nproc)
@@ -84,40 +138,6 @@ for target in "${targets[@]}"; do
 done
 wait || true
 
-failed=0
-printf '%-17s %11s %8s %13s  %s\n' target executions exec/s cov result
-for target in "${targets[@]}"; do
-    dir=$scratch/$target
-    status=$(cat "$dir/status" 2>/dev/null || echo none)
-    executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$dir/log" 2>/dev/null)
-    rate=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$dir/log" 2>/dev/null)
-    cov_start=$(grep -m1 -o 'INITED cov: [0-9]*' "$dir/log" 2>/dev/null | grep -o '[0-9]*$' || true)
-    cov_end=$(grep -o 'cov: [0-9]*' "$dir/log" 2>/dev/null | tail -1 | grep -o '[0-9]*$' || true)
-    artifacts=$(find "$dir/artifacts" -type f 2>/dev/null | sort)
-    result=ok
-    if [[ $status != 0 || -n $artifacts || -z $executions ]]; then
-        result="FAILED (exit status $status)"
-        failed=1
-    fi
-    printf '%-17s %11s %8s %13s  %s\n' "$target" "${executions:-?}" "${rate:-?}" \
-        "${cov_start:-?} -> ${cov_end:-?}" "$result"
-done
-
-if ((failed)); then
-    for target in "${targets[@]}"; do
-        dir=$scratch/$target
-        status=$(cat "$dir/status" 2>/dev/null || echo none)
-        artifacts=$(find "$dir/artifacts" -type f 2>/dev/null | sort)
-        [[ $status == 0 && -z $artifacts ]] && continue
-        echo "== $target: end of the fuzzer's log"
-        tail -n 60 "$dir/log" 2>/dev/null || true
-        for artifact in $artifacts; do
-            echo "== $target: $artifact ($(wc -c <"$artifact") bytes; first 512 shown)"
-            head -c 512 "$artifact" | od -A d -c
-        done
-    done
-    echo "fuzzing found problems; logs and inputs are kept in $scratch"
-    exit 1
-fi
+judge_runs "$scratch" "${targets[@]}" || exit 1
 rm -rf "$scratch"
 echo "fuzzing: no findings"

@@ -2,9 +2,62 @@
 # Formatting and static analysis of the project's own sources. Fails on any
 # clang-format difference and on any clang-tidy finding; both stages run, so
 # one run shows every finding.
+#   .ci/lint.sh
+#   .ci/lint.sh --format FILE...
+#       clang-format's check alone, on the FILEs
+#   .ci/lint.sh --compile-commands DATABASE FILE...
+#       the check that each FILE, relative to the source folder, has a
+#       compile command in the compilation database DATABASE
 set -euo pipefail
 cd "$(dirname "$0")/.."
 failed=0
+
+# check_format FILE...: shows what clang-format would change in each FILE;
+# fails when it would change any.
+check_format() {
+    local file unformatted=()
+    for file in "$@"; do
+        if ! clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then
+            unformatted+=("$file")
+            diff -u "$file" <(clang-format "$file") --label "$file" --label "$file (formatted)" |
+                head -40 || true
+        fi
+    done
+    if ((${#unformatted[@]})); then
+        echo "clang-format: ${#unformatted[@]} of $# files differ; fix with:"
+        echo "  clang-format -i ${unformatted[*]}"
+        return 1
+    fi
+    echo "clang-format: $# files clean"
+}
+
+# check_compile_commands DATABASE FILE...: fails, naming them, when a FILE
+# has no compile command in DATABASE, so that clang-tidy would never see it.
+check_compile_commands() {
+    local database=$1 file missing=0
+    shift
+    for file in "$@"; do
+        if ! grep -qF "\"file\": \"$PWD/$file\"" "$database"; then
+            echo "clang-tidy: $file has no compile command in ${database%/*}; add it to a target"
+            missing=1
+        fi
+    done
+    return $missing
+}
+
+case ${1:-} in
+    --format)
+        shift
+        command -v clang-format >/dev/null || { echo "clang-format is not installed: skipped"; exit 77; }
+        check_format "$@"
+        exit
+        ;;
+    --compile-commands)
+        shift
+        check_compile_commands "$@"
+        exit
+        ;;
+esac
 
 # Leaves out clang's per-file count of warnings it suppressed in system
 # headers, which is no finding.
@@ -12,21 +65,7 @@ drop_counts() { grep -v -E '^[0-9]+ warnings? (and [0-9]+ errors? )?generated\.$
 
 mapfile -t formatted < <(find queue int_queue skip_index drivers tests bench fuzz examples -type f \
     \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' -o -name '*.c' \) 2>/dev/null | LC_ALL=C sort)
-unformatted=()
-for file in "${formatted[@]}"; do
-    if ! clang-format --dry-run -Werror "$file" >/dev/null 2>&1; then
-        unformatted+=("$file")
-        diff -u "$file" <(clang-format "$file") --label "$file" --label "$file (formatted)" |
-            head -40 || true
-    fi
-done
-if ((${#unformatted[@]})); then
-    echo "clang-format: ${#unformatted[@]} of ${#formatted[@]} files differ; fix with:"
-    echo "  clang-format -i ${unformatted[*]}"
-    failed=1
-else
-    echo "clang-format: ${#formatted[@]} files clean"
-fi
+check_format "${formatted[@]}" || failed=1
 
 # clang-tidy: the lint preset builds the tree with clang++ and runs
 # clang-tidy on every source as it compiles it (CMAKE_CXX_CLANG_TIDY), with
@@ -49,12 +88,7 @@ fi
 mapfile -t analysed < <(find queue int_queue drivers tests bench fuzz examples -type f -name '*.cpp' \
     -not -path 'tests/install/*' -not -path 'tests/embed/host/*' | LC_ALL=C sort)
 tidy_failed=0
-for file in "${analysed[@]}"; do
-    if ! grep -qF "\"file\": \"$PWD/$file\"" "$build/compile_commands.json"; then
-        echo "clang-tidy: $file has no compile command in $build; add it to a target"
-        tidy_failed=1
-    fi
-done
+check_compile_commands "$build/compile_commands.json" "${analysed[@]}" || tidy_failed=1
 # A clean rebuild, so that every source is analysed again; the build keeps
 # going past a failed source, so one run shows every finding; CI has the
 # machine to itself, so it builds on every core.

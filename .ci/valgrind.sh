@@ -7,8 +7,39 @@
 # so that clean runs leave standard error untouched and a finding is printed
 # here in full. The scale tests are left out: a million items under
 # memcheck take minutes.
+#   .ci/valgrind.sh --judge LOGS STATUS
+#       the verdict alone, on a folder of valgrind's logs and the test run's
+#       exit status
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# judge LOGS STATUS: fails, printing every log that is not empty, when the
+# test run exited STATUS other than 0 or a log in LOGS is not empty: a clean
+# run leaves an empty log, anything else is a finding.
+judge() {
+    local logs=$1 status=$2 findings log
+    findings=$(find "$logs" -type f ! -empty | sort)
+    if [[ -n $findings ]]; then
+        echo "valgrind reported:"
+        for log in $findings; do
+            echo "--- $log"
+            cat "$log"
+        done
+        status=1
+    elif ((status != 0)); then
+        echo "valgrind: the test run failed (exit status $status)"
+    fi
+    if ((status != 0)); then
+        return 1
+    fi
+    echo "valgrind: no errors, no leaks"
+}
+
+if [[ ${1:-} == --judge ]]; then
+    (($# == 3)) || { echo "usage: .ci/valgrind.sh --judge LOGS STATUS" >&2; exit 2; }
+    judge "$2" "$3" || exit 1
+    exit
+fi
 
 build="build-valgrind"
 logs=$PWD/$build/valgrind-logs
@@ -28,18 +59,4 @@ status=0
 ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" \
     -L '^(e2e|reliability)$' -LE '^scale$' || status=$?
 
-# A clean run leaves an empty log; anything else is a finding.
-find "$logs" -type f -empty -delete
-findings=$(find "$logs" -type f | sort)
-if [[ -n $findings ]]; then
-    echo "valgrind reported:"
-    for log in $findings; do
-        echo "--- $log"
-        cat "$log"
-    done
-    status=1
-fi
-if ((status == 0)); then
-    echo "valgrind: no errors, no leaks"
-fi
-exit "$status"
+judge "$logs" "$status" || exit 1
