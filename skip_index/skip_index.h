@@ -119,6 +119,8 @@ static inline int skip_index_draw_height(std::uint64_t* state) {
 static inline std::uint64_t skip_index_secret() {
     std::uint64_t halves[2] = {0, 0};
 #if defined(__linux__)
+    // getauxval hands the bytes' address over as an integer.
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     const auto* random = reinterpret_cast<const unsigned char*>(getauxval(AT_RANDOM));
     if (random != nullptr) {
         std::memcpy(halves, random, sizeof halves);
