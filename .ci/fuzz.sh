@@ -90,7 +90,7 @@ seconds=${FUZZ_SECONDS:-$seconds}
 
 # Coverage feedback must come from the code under test, not only from the
 # targets: the libraries must carry the coverage counters.
-for library in queue/libordered_queue.a int_queue/libint_queue.a drivers/libdrivers.a; do
+for library in queue/libordered_queue.a int_queue/libint_queue.a drivers/libqueue_drivers.a; do
     counters=$(nm "$build/$library" 2>/dev/null | grep -c __sanitizer_cov_8bit_counters_init || true)
     if ((counters == 0)); then
         echo "no coverage instrumentation in $build/$library"
