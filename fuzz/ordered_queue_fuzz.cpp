@@ -355,6 +355,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (model.queue == nullptr) {
         fuzz_fail("queue_create failed");
     }
+    // Heights drawn from a fixed state, not from the process's
+    // secret, so that an input replays the same wherever it runs.
+    model.queue->level_state = kFuzzLevelState;
     model_check_whole(&model);
 
     // The first byte picks the start-up: a ReleaseFn or none, then one of
