@@ -40,4 +40,9 @@ inline bool fuzz_whole_check_due(FuzzWholeCheck* schedule, std::size_t length) {
     return true;
 }
 
+// The state that the library targets' queues draw their heights from at
+// the start of every input; any value but 0, which stands for the
+// process's secret.
+inline constexpr std::uint64_t kFuzzLevelState = 0x5DEECE66DULL;
+
 #endif

@@ -196,6 +196,9 @@ void int_model_step(IntModel* model, InputCursor* cursor) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     IntModel model{{}, 0, INT_OP_SIZE, {0}};
+    // Heights drawn from a fixed state, not from the process's
+    // secret, so that an input replays the same wherever it runs.
+    int_queue_set_level_state(kFuzzLevelState);
     // The previous input cleared the queue; it starts empty.
     int_model_check_queue(&model);
 

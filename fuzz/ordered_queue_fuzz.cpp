@@ -30,11 +30,18 @@ namespace {
 
 // Allocated with std::malloc, so that the queue may release it with
 // std::free when no ReleaseFn is installed. The value comes first, where the
-// recording callbacks read it; the id tells cells of equal value apart in
-// messages.
+// recording callbacks read it; the id, counted from 0 in each input, tells
+// cells of equal value apart and finds a cell's slot in the model.
 struct ModelCell {
     std::int32_t value;
     std::int32_t id;
+};
+
+// Of a cell made: the cell while it is queued, else null, and the insert
+// whose calls asked it last (0 for none).
+struct CellSlot {
+    const void* queued;
+    std::size_t asked;
 };
 
 enum ModelOp {
@@ -73,7 +80,9 @@ struct Model {
     RecordingOrder data = RECORDING_GREATER_FIRST;
     bool has_release = false;
     std::int32_t next_id = 0;
-    std::size_t step = 0;  // operation number, for messages
+    std::vector<CellSlot> cells;  // by id
+    std::size_t inserts = 0;      // inserts made, for CellSlot::asked
+    std::size_t step = 0;         // operation number, for messages
     ModelOp op = OP_SIZE;
     FuzzWholeCheck whole = {0};
 };
@@ -101,7 +110,33 @@ ModelCell* model_new_cell(Model* model, std::int32_t value) {
     }
     cell->value = value;
     cell->id = model->next_id++;
+    model->cells.push_back({nullptr, 0});
     return cell;
+}
+
+CellSlot& model_slot(Model* model, const void* cell) {
+    return model->cells[static_cast<std::size_t>(static_cast<const ModelCell*>(cell)->id)];
+}
+
+void model_unqueue(Model* model, const std::vector<const void*>& cells) {
+    for (const void* cell : cells) {
+        model_slot(model, cell).queued = nullptr;
+    }
+}
+
+// What an insert's calls check (recording_check_insert_calls_by) learns of
+// the item that a call asked, from the cell's slot: no search of the queue.
+RecordingAsk model_ask(Model* model, const void* first) {
+    // The CompareFn has read this cell already.
+    const std::int32_t id = static_cast<const ModelCell*>(first)->id;
+    if (id < 0 || static_cast<std::size_t>(id) >= model->cells.size() ||
+        model->cells[static_cast<std::size_t>(id)].queued != first) {
+        return RECORDING_ASK_UNQUEUED;
+    }
+    CellSlot& slot = model->cells[static_cast<std::size_t>(id)];
+    const bool again = slot.asked == model->inserts;
+    slot.asked = model->inserts;
+    return again ? RECORDING_ASK_AGAIN : RECORDING_ASK_FIRST;
 }
 
 // The rank of the installed order, as the model takes it.
@@ -158,6 +193,7 @@ void model_push(Model* model, InputCursor* cursor) {
     model_expect(model, queue_push(model->queue, cell), "push refused");
     model_expect_no_calls(model);
     ordered_model_push(model->list, cell);
+    model_slot(model, cell).queued = cell;
 }
 
 void model_insert_value(Model* model, std::int32_t value) {
@@ -171,12 +207,16 @@ void model_insert_value(Model* model, std::int32_t value) {
     const OrderedModelPlace place = ordered_model_place(model->list, cell, model_rank(model));
     model_expect(model, queue_insert(model->queue, cell), "insert refused");
     // What an insert promises of its calls; none into an empty queue.
+    model->inserts += 1;
+    const std::vector<const void*>& items = model->list.items;
     model_expect_none(model,
-                      recording_check_insert_calls(model->list.items, cell,
-                                                   recording_mark(model->compare, model->with_data),
-                                                   place.tail_append));
+                      recording_check_insert_calls_by(
+                          [model](const void* first) { return model_ask(model, first); },
+                          items.empty() ? nullptr : items.back(), cell,
+                          recording_mark(model->compare, model->with_data), place.tail_append));
     recording_log_reset();
     ordered_model_insert(model->list, cell, place);
+    model_slot(model, cell).queued = cell;
 }
 
 void model_insert(Model* model, InputCursor* cursor) {
@@ -201,7 +241,11 @@ void model_insert_run(Model* model, InputCursor* cursor) {
 
 void model_pop(Model* model) {
     void* item = queue_pop(model->queue);
-    model_expect(model, item == ordered_model_pop(model->list), "pop did not hand back the head");
+    const void* head = ordered_model_pop(model->list);
+    model_expect(model, item == head, "pop did not hand back the head");
+    if (head != nullptr) {
+        model_slot(model, head).queued = nullptr;
+    }
     model_expect_no_calls(model);
     std::free(item);
 }
@@ -217,6 +261,7 @@ void model_erase(Model* model, InputCursor* cursor) {
     // The model goes first: the queue frees what it releases.
     const std::vector<const void*> before = model->list.items;
     std::vector<const void*> releases = ordered_model_erase(model->list, &probe, model_rank(model));
+    model_unqueue(model, releases);
     model_expect(model, queue_erase(model->queue, &probe) == !releases.empty(),
                  "erase result differs");
     model_expect_none(model, recording_check_erase_calls(
@@ -239,8 +284,10 @@ void model_item_at(Model* model, InputCursor* cursor) {
 }
 
 void model_clear(Model* model) {
-    queue_clear(model->queue);
+    // The model goes first: the queue frees what it releases.
     std::vector<const void*> releases = ordered_model_clear(model->list);
+    model_unqueue(model, releases);
+    queue_clear(model->queue);
     if (!model->has_release) {
         releases.clear();
     }
@@ -355,6 +402,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (model.queue == nullptr) {
         fuzz_fail("queue_create failed");
     }
+    // Heights drawn from a fixed state, not from the process's
+    // secret, so that an input replays the same wherever it runs.
+    model.queue->level_state = kFuzzLevelState;
     model_check_whole(&model);
 
     // The first byte picks the start-up: a ReleaseFn or none, then one of

@@ -20,10 +20,11 @@
 #include "tests/support/skip_check.h"
 
 // Two vectors side by side, as the checks of recording_callbacks.h and
-// skip_check.h take them, so that no check copies the model.
+// skip_check.h take them, so that no check copies the model. The flags are
+// bytes, not bits, so that an item going in or out moves them as one block.
 struct OrderedModel {
-    std::vector<const void*> items;  // head first
-    std::vector<bool> inserted;      // of each item: it came by insert under this comparison
+    std::vector<const void*> items;      // head first
+    std::vector<std::uint8_t> inserted;  // of each item: it came by insert under this comparison
     // The tail came by insert under the installed comparison and has stayed
     // the tail since: the next insert that belongs behind it asks it alone.
     bool tail_appended = false;
@@ -41,7 +42,7 @@ inline std::size_t ordered_model_size(const OrderedModel& model) {
 
 inline void ordered_model_push(OrderedModel& model, const void* item) {
     model.items.push_back(item);
-    model.inserted.push_back(false);
+    model.inserted.push_back(0);
     model.tail_appended = false;
 }
 
@@ -58,7 +59,7 @@ OrderedModelPlace ordered_model_place(const OrderedModel& model, const void* ite
 inline void ordered_model_insert(OrderedModel& model, const void* item, OrderedModelPlace place) {
     const auto at = static_cast<std::ptrdiff_t>(place.position);
     model.items.insert(model.items.begin() + at, item);
-    model.inserted.insert(model.inserted.begin() + at, true);
+    model.inserted.insert(model.inserted.begin() + at, 1);
     if (place.position + 1 == model.items.size()) {
         model.tail_appended = true;
     }
@@ -120,7 +121,7 @@ inline std::vector<const void*> ordered_model_clear(OrderedModel& model) {
 
 // A comparison installed or removed: every queued item counts as pushed.
 inline void ordered_model_forget_inserts(OrderedModel& model) {
-    model.inserted.assign(model.items.size(), false);
+    model.inserted.assign(model.items.size(), 0);
     model.tail_appended = false;
 }
 

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -139,50 +140,29 @@ inline auto recording_index_order(RecordingOrder order) {
     };
 }
 
-// Whether the calls in the log keep the promise of recording_check_insert_calls
-// below before its tail rule, found by sorting: for a walk of many pushed
-// items (a long fuzz input's), where a scan of the queue a call would cost
-// its length times theirs.
-template <typename Pointer>
-bool recording_insert_calls_sound(const std::vector<Pointer>& queued, const void* item, char mark) {
-    std::vector<const void*> firsts;
-    firsts.reserve(recording_log.compares.size());
-    for (const RecordedCompare& call : recording_log.compares) {
-        if (call.second != item || call.by != mark) {
-            return false;
-        }
-        firsts.push_back(call.first);
-    }
-    std::sort(firsts.begin(), firsts.end());
-    if (std::adjacent_find(firsts.begin(), firsts.end()) != firsts.end()) {
-        return false;
-    }
-    std::vector<const void*> sorted(queued.begin(), queued.end());
-    std::sort(sorted.begin(), sorted.end());
-    return std::all_of(firsts.begin(), firsts.end(), [&sorted](const void* first) {
-        return std::binary_search(sorted.begin(), sorted.end(), first);
-    });
-}
-
-// Past this many calls, recording_check_insert_calls sorts.
-inline constexpr std::size_t kRecordingScannedCalls = 32;
+// What a check of an insert's calls learns of the queued item that a call
+// asks (the call's first), from the caller's lookup.
+enum RecordingAsk {
+    RECORDING_ASK_UNQUEUED,  // not a queued item
+    RECORDING_ASK_FIRST,     // queued, and no call before asked it
+    RECORDING_ASK_AGAIN,     // queued, and asked by a call before
+};
 
 // What queue_insert promises of the CompareFn calls in the log, for the
-// insert of `item` into a queue that held `queued` (head first) under the
-// comparison that leaves `mark`: each call is (a queued item, the new item)
-// by that comparison, no queued item is asked twice, none is asked when
-// the queue was empty; and when the item belongs behind a tail that an
-// insert appended (`tail_append`), there is one call alone, with that tail.
-// Empty when the promise is kept, else the first call that breaks it.
-template <typename Pointer>
-std::string recording_check_insert_calls(const std::vector<Pointer>& queued, const void* item,
-                                         char mark, bool tail_append) {
+// insert of `item` into a queue whose tail was `tail` (null when it was
+// empty) under the comparison that leaves `mark`: each call is (a queued
+// item, the new item) by that comparison, no queued item is asked twice,
+// none is asked when the queue was empty; and when the item belongs behind
+// a tail that an insert appended (`tail_append`), there is one call alone,
+// with that tail. ask(first), called once a call in order, tells of the
+// call's queued item and counts it asked, so that the check costs one
+// lookup a call. Empty when the promise is kept, else the first call that
+// breaks it.
+template <typename Ask>
+std::string recording_check_insert_calls_by(Ask ask, const void* tail, const void* item, char mark,
+                                            bool tail_append) {
     const std::vector<RecordedCompare>& calls = recording_log.compares;
-    // The scan below names the first call that breaks the promise.
-    const bool scan = calls.size() <= kRecordingScannedCalls ||
-                      !recording_insert_calls_sound(queued, item, mark);
-    std::vector<const void*> asked;
-    for (std::size_t index = 0; scan && index < calls.size(); ++index) {
+    for (std::size_t index = 0; index < calls.size(); ++index) {
         const RecordedCompare& call = calls[index];
         // Built only for a fault: the fuzz target checks every insert.
         auto where = [index] { return "compare call " + std::to_string(index) + ": "; };
@@ -193,19 +173,43 @@ std::string recording_check_insert_calls(const std::vector<Pointer>& queued, con
             return where() + "made by '" + std::string(1, call.by) + "', not by the installed '" +
                    std::string(1, mark) + "'";
         }
-        if (std::find(queued.begin(), queued.end(), call.first) == queued.end()) {
-            return where() + "first is not a queued item";
+        switch (ask(call.first)) {
+            case RECORDING_ASK_UNQUEUED:
+                return where() + "first is not a queued item";
+            case RECORDING_ASK_AGAIN:
+                return where() + "that queued item was asked before";
+            case RECORDING_ASK_FIRST:
+                break;
         }
-        if (std::find(asked.begin(), asked.end(), call.first) != asked.end()) {
-            return where() + "that queued item was asked before";
-        }
-        asked.push_back(call.first);
     }
-    if (tail_append && (calls.size() != 1 || queued.empty() || calls[0].first != queued.back())) {
+    if (tail_append && (calls.size() != 1 || tail == nullptr || calls[0].first != tail)) {
         return std::to_string(calls.size()) +
                " compare calls, where one with the tail was promised";
     }
     return "";
+}
+
+// recording_check_insert_calls_by for a queue that held `queued`, head
+// first, each call's item looked up among them sorted by address.
+template <typename Pointer>
+std::string recording_check_insert_calls(const std::vector<Pointer>& queued, const void* item,
+                                         char mark, bool tail_append) {
+    std::vector<const void*> by_address(queued.begin(), queued.end());
+    std::sort(by_address.begin(), by_address.end(), std::less<const void*>());
+    std::vector<std::uint8_t> asked(by_address.size(), 0);
+    auto ask = [&by_address, &asked](const void* first) {
+        const auto at = std::lower_bound(by_address.begin(), by_address.end(), first,
+                                         std::less<const void*>());
+        if (at == by_address.end() || *at != first) {
+            return RECORDING_ASK_UNQUEUED;
+        }
+        std::uint8_t& flag = asked[static_cast<std::size_t>(at - by_address.begin())];
+        const bool again = flag != 0;
+        flag = 1;
+        return again ? RECORDING_ASK_AGAIN : RECORDING_ASK_FIRST;
+    };
+    return recording_check_insert_calls_by(ask, queued.empty() ? nullptr : queued.back(), item,
+                                           mark, tail_append);
 }
 
 // What queue_erase promises of the CompareFn calls in the log, for a probe

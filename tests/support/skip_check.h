@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "skip_index/skip_index.h"
@@ -116,18 +115,21 @@ std::string skip_check_inserted_node(const Record* record, const SkipIndexNode<R
 
 // The rules of the index, given which positions of the list hold nodes
 // that came by insert under the installed comparison (`inserted`, one flag
-// a position; the model of a test knows them) and whether one node may
-// stand in front of another on an upper level (`ordered`, the comparison's
-// "ahead or equal"; an inconsistent comparison takes none):
+// a position, of any container that indexes so; the model of a test knows
+// them) and whether one node may stand in front of another on an upper
+// level (`ordered`, the comparison's "ahead or equal"; an inconsistent
+// comparison takes none):
 //   - levels is 0 to kSkipIndexUpperLevels, and level_heads[0] is null
 //     exactly when it is 0;
 //   - each upper level in use is a sublist of the level below, in its
 //     order, ends at its level_tails entry, and holds only inserted nodes,
 //     each ordered in front of the next;
 //   - a tail said to have come by insert did.
-template <typename Record, typename Ordered>
-std::string skip_check_index(const Record* record, const std::vector<bool>& inserted,
-                             Ordered ordered) {
+// Each level is walked once, beside the level below, whose nodes carry
+// their positions in the list up: the check costs a few passes over the
+// list and needs no lookup of a node.
+template <typename Record, typename Ordered, typename Flags = std::vector<bool>>
+std::string skip_check_index(const Record* record, const Flags& inserted, Ordered ordered) {
     using Node = SkipIndexNode<Record>;
     if (record->levels < 0 || record->levels > kSkipIndexUpperLevels) {
         return "levels is " + std::to_string(record->levels);
@@ -136,47 +138,66 @@ std::string skip_check_index(const Record* record, const std::vector<bool>& inse
         return "level_heads[0] is null: " + std::to_string(record->level_heads[0] == nullptr) +
                ", levels: " + std::to_string(record->levels);
     }
-    const std::vector<const Node*> bottom = skip_check_bottom(record);
-    if (bottom.size() != inserted.size()) {
-        return "the list holds " + std::to_string(bottom.size()) + " nodes, the model " +
+    // The level below, first the list itself, at most one node past the
+    // model's, and each of its nodes' position in the list (none kept for
+    // the list: its own index).
+    std::vector<const Node*> below;
+    below.reserve(inserted.size() + 1);
+    for (const Node* node = record->head; node != nullptr && below.size() <= inserted.size();
+         node = node->next) {
+        below.push_back(node);
+    }
+    std::vector<std::size_t> below_positions;
+    const std::size_t length = below.size();
+    if (length != inserted.size()) {
+        return "the list holds " + std::to_string(length) + " nodes, the model " +
                std::to_string(inserted.size());
     }
-    std::unordered_map<const Node*, std::size_t> position;
-    for (std::size_t index = 0; index < bottom.size(); ++index) {
-        position[bottom[index]] = index;
-    }
-    if (record->tail_inserted && (record->tail == nullptr || !inserted[position[record->tail]])) {
+    if (record->tail_inserted &&
+        (length == 0 || record->tail != below.back() || !inserted[length - 1])) {
         return "the tail is said to have come by insert, and did not";
     }
-    std::vector<const Node*> below = bottom;
+    std::vector<const Node*> nodes;
+    std::vector<std::size_t> positions;
     for (int level = 0; level < record->levels; ++level) {
-        const std::string where = "upper level " + std::to_string(level) + ": ";
-        const std::vector<const Node*> nodes = skip_check_level(record, level, bottom.size() + 1);
-        if (nodes.empty() || nodes.size() > bottom.size()) {
-            return where + std::to_string(nodes.size()) + " nodes";
-        }
-        if (record->level_tails[level] != nodes.back()) {
-            return where + "level_tails is not its last node";
-        }
+        auto where = [level] { return "upper level " + std::to_string(level) + ": "; };
+        nodes.clear();
+        positions.clear();
+        nodes.reserve(below.size());
+        positions.reserve(below.size());
+        // Each node is looked for past the last one found, so a level out
+        // of order or in a cycle runs off the end of the level below.
         std::size_t at = 0;
-        for (std::size_t index = 0; index < nodes.size(); ++index) {
-            while (at < below.size() && below[at] != nodes[index]) {
+        for (const Node* node = record->level_heads[level]; node != nullptr;
+             node = skip_index_links(node)[level]) {
+            while (at < below.size() && below[at] != node) {
                 ++at;
             }
             if (at == below.size()) {
-                return where + "node " + std::to_string(index) +
+                return where() + "node " + std::to_string(nodes.size()) +
                        " is not on the level below, or out of its order";
             }
-            ++at;
-            if (!inserted[position[nodes[index]]]) {
-                return where + "the node at position " + std::to_string(position[nodes[index]]) +
+            const std::size_t position = level == 0 ? at : below_positions[at];
+            if (!inserted[position]) {
+                return where() + "the node at position " + std::to_string(position) +
                        " did not come by insert";
             }
-            if (index > 0 && !ordered(nodes[index - 1], nodes[index])) {
-                return where + "node " + std::to_string(index) + " ranks ahead of the one before";
+            if (!nodes.empty() && !ordered(nodes.back(), node)) {
+                return where() + "node " + std::to_string(nodes.size()) +
+                       " ranks ahead of the one before";
             }
+            nodes.push_back(node);
+            positions.push_back(position);
+            ++at;
         }
-        below = nodes;
+        if (nodes.empty()) {
+            return where() + "0 nodes";
+        }
+        if (record->level_tails[level] != nodes.back()) {
+            return where() + "level_tails is not its last node";
+        }
+        below.swap(nodes);
+        below_positions.swap(positions);
     }
     return "";
 }

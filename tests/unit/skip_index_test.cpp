@@ -401,6 +401,118 @@ TEST(SkipIndexDrop, EveryNodeCountsAsPushed) {
     skip_queue_clear(&record, [](const KeyNode*) {});
 }
 
+// ---- The index check itself ---------------------------------------------------
+
+// A sound record whose index a case breaks in one way: sixteen pushed keys
+// from 1000 down, then inserts of 990 (height 3), 988 (2), 986 (3) and 984
+// (2, the tail). Upper level 0 holds 990 988 986 984, level 1 990 986.
+struct BrokenIndex {
+    KeyRecord record;
+    std::vector<bool> inserted;  // as the model knows them
+};
+
+const KeyNode* broken_at_key(const KeyRecord* record, int key) {
+    for (const KeyNode* node : skip_check_bottom(record)) {
+        if (node->key == key) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+KeyNode* broken_mutable(const KeyNode* node) {
+    return const_cast<KeyNode*>(node);  // NOLINT(cppcoreguidelines-pro-type-const-cast)
+}
+
+struct CheckerCase {
+    const char* name;
+    void (*breaks)(BrokenIndex* index);
+    const char* found;  // what the check says, in part
+};
+
+const CheckerCase checker_cases[] = {
+    {"levels_past_the_cap", [](BrokenIndex* index) { index->record.levels = kSkipIndexHeights; },
+     "levels is 16"},
+    {"levels_without_a_first_level",
+     [](BrokenIndex* index) { index->record.level_heads[0] = nullptr; }, "level_heads[0] is null"},
+    {"model_one_node_short", [](BrokenIndex* index) { index->inserted.pop_back(); },
+     "the list holds 20 nodes, the model 19"},
+    {"pushed_tail_said_inserted", [](BrokenIndex* index) { index->inserted.back() = false; },
+     "the tail is said to have come by insert"},
+    {"upper_node_that_was_pushed",
+     [](BrokenIndex* index) { index->inserted[10] = false; },  // the inserted 990
+     "upper level 0: the node at position 10 did not come by insert"},
+    {"upper_level_starts_at_a_pushed_node",
+     [](BrokenIndex* index) {
+         index->record.level_heads[1] = broken_mutable(broken_at_key(&index->record, 1000));
+     },
+     "upper level 1: node 0 is not on the level below"},
+    {"upper_level_in_a_cycle",
+     [](BrokenIndex* index) {
+         skip_index_links(broken_mutable(broken_at_key(&index->record, 986)))[1] = broken_mutable(
+             broken_at_key(&index->record, 990));
+     },
+     "upper level 1: node 2 is not on the level below, or out of its order"},
+    {"upper_link_past_the_level_below",
+     [](BrokenIndex* index) {
+         skip_index_links(broken_mutable(broken_at_key(&index->record, 990)))[1] = broken_mutable(
+             broken_at_key(&index->record, 985));
+     },
+     "upper level 1: node 1 is not on the level below"},
+    {"level_tail_not_the_last_node",
+     [](BrokenIndex* index) { index->record.level_tails[0] = index->record.level_heads[0]; },
+     "upper level 0: level_tails is not its last node"},
+    {"upper_level_out_of_rank_order",
+     [](BrokenIndex* index) { broken_mutable(broken_at_key(&index->record, 988))->key = 995; },
+     "upper level 0: node 1 ranks ahead of the one before"},
+    {"empty_level_in_use",
+     [](BrokenIndex* index) {
+         index->record.levels = 3;
+         index->record.level_heads[2] = nullptr;
+     },
+     "upper level 2: 0 nodes"},
+};
+
+void PrintTo(const CheckerCase& checker_case, std::ostream* out) {
+    *out << checker_case.name;
+}
+
+class IndexCheckTest : public ::testing::TestWithParam<CheckerCase> {};
+
+// The check finds each rule broken, and names it. The record's own fields
+// are put back before the nodes are freed through the list.
+TEST_P(IndexCheckTest, FindsTheBrokenRule) {
+    BrokenIndex index{};
+    const std::vector<KeyStep> steps = joined(long_list(KEY_PUSH), {{KEY_INSERT, 990, 3, -1},
+                                                                    {KEY_INSERT, 988, 2, -1},
+                                                                    {KEY_INSERT, 986, 3, -1},
+                                                                    {KEY_INSERT, 984, 2, -1}});
+    KeyModel model;
+    for (const KeyStep& step : steps) {
+        key_run(&index.record, step);
+        key_model_apply(&model, step);
+    }
+    index.inserted = model.inserted;
+    auto check = [&index] {
+        return skip_check_index(
+            &index.record, index.inserted,
+            [](const KeyNode* ahead, const KeyNode* behind) { return ahead->key >= behind->key; });
+    };
+    ASSERT_EQ(index.record.levels, 2);
+    ASSERT_EQ(check(), "") << "the record before it is broken";
+    const KeyRecord sound = index.record;
+    GetParam().breaks(&index);
+    const std::string found = check();
+    EXPECT_NE(found.find(GetParam().found), std::string::npos) << found;
+    index.record = sound;
+    skip_queue_clear(&index.record, [](const KeyNode*) {});
+}
+
+INSTANTIATE_TEST_SUITE_P(SkipIndex, IndexCheckTest, ::testing::ValuesIn(checker_cases),
+                         [](const ::testing::TestParamInfo<CheckerCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
 // A node for an insert into a long list, at every height: refused for want
 // of memory, it leaves the record as it was, generator included; accepted,
 // it is one allocation of that height's size, and the record takes the
