@@ -335,13 +335,13 @@ static void skip_index_insert(Record* record, SkipIndexNode<Record>* node, int h
     }
 }
 
-// Takes the head node, which the list has left, off the upper levels that
-// it is first on.
+// Takes the head node, which the list has left, off the levels above upper
+// level 0 that it is first on.
 template <typename Record>
 static SKIP_INDEX_OUT_OF_LINE void skip_index_pop_upper(Record* record,
                                                         SkipIndexNode<Record>* node) {
     using Node = SkipIndexNode<Record>;
-    for (int level = 0; level < record->levels && record->level_heads[level] == node; ++level) {
+    for (int level = 1; level < record->levels && record->level_heads[level] == node; ++level) {
         Node* next = skip_index_links(node)[level];
         record->level_heads[level] = next;
         if (next == nullptr) {
@@ -364,28 +364,38 @@ static SkipIndexNode<Record>* skip_index_pop(Record* record) {
         record->tail = nullptr;
         record->tail_inserted = false;
     }
+    // Upper level 0 holds nearly every inserted node of a long list, so it
+    // is kept inline; a quarter of those go higher.
     if (record->level_heads[0] == node) {
-        skip_index_pop_upper(record, node);
+        Node* next = skip_index_links(node)[0];
+        record->level_heads[0] = next;
+        if (next == nullptr) {
+            // The levels are nested: every one above held this node alone.
+            record->levels = 0;
+        } else if (record->levels > 1 && record->level_heads[1] == node) {
+            skip_index_pop_upper(record, node);
+        }
     }
     return node;
 }
 
-// Where an erase stands on each upper level in use: the link that leads to
-// the next node there, and the last node kept.
+// Where an erase stands on each upper level in use above level 0: the link
+// that leads to the next node there, and the last node kept.
 template <typename Node>
 struct SkipIndexEraseLevels {
     Node** link[kSkipIndexUpperLevels];
     Node* kept[kSkipIndexUpperLevels];
 };
 
-// Takes the erase past a node on the upper levels it is on, unlinking it
-// there when it goes. Gives the next node on upper level 0.
+// Takes the erase past a node on the levels above upper level 0 that it is
+// on, unlinking it there when it goes. Out of line: a quarter of the nodes
+// on level 0 reach them.
 template <typename Record>
-static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_erase_upper(
+static SKIP_INDEX_OUT_OF_LINE void skip_index_erase_upper(
     Record* record, SkipIndexEraseLevels<SkipIndexNode<Record>>* levels,
     SkipIndexNode<Record>* node, bool removed) {
     using Node = SkipIndexNode<Record>;
-    for (int level = 0; level < record->levels && *levels->link[level] == node; ++level) {
+    for (int level = 1; level < record->levels && *levels->link[level] == node; ++level) {
         Node** up = &skip_index_links(node)[level];
         if (removed) {
             *levels->link[level] = *up;
@@ -397,7 +407,6 @@ static SKIP_INDEX_OUT_OF_LINE SkipIndexNode<Record>* skip_index_erase_upper(
             levels->kept[level] = node;
         }
     }
-    return *levels->link[0];
 }
 
 // Unlinks, in one pass from the head, every node for which matches(node)
@@ -408,7 +417,7 @@ template <typename Record, typename Matches>
 static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) {
     using Node = SkipIndexNode<Record>;
     SkipIndexEraseLevels<Node> levels;
-    for (int level = 0; level < record->levels; ++level) {
+    for (int level = 1; level < record->levels; ++level) {
         levels.link[level] = &record->level_heads[level];
         levels.kept[level] = nullptr;
     }
@@ -416,8 +425,37 @@ static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) 
     Node** removed_end = &removed;
     Node** link = &record->head;
     Node* kept = nullptr;
-    // Unlinks a matching node from the list, or keeps it.
-    auto pass = [&](Node* current, Node* next, bool match) {
+    // Only a node on upper level 0 can be on any upper level. The next node
+    // there (indexed) and on level 1 (indexed_high) are kept at hand, null
+    // when there is none, so that a node off the index costs one test; so
+    // is where the erase stands on level 0, which holds nearly every
+    // inserted node of a long list. The count of levels stays as it is
+    // until the walk ends.
+    Node* indexed = record->levels > 0 ? record->level_heads[0] : nullptr;
+    Node* indexed_high = record->levels > 1 ? record->level_heads[1] : nullptr;
+    Node** indexed_link = &record->level_heads[0];
+    Node* indexed_kept = nullptr;
+    Node* current = record->head;
+    while (current != nullptr) {
+        Node* next = current->next;
+        const bool match = matches(current);
+        if (current == indexed) {
+            if (current == indexed_high) {
+                skip_index_erase_upper(record, &levels, current, match);
+                indexed_high = *levels.link[1];
+            }
+            Node** up = &skip_index_links(current)[0];
+            indexed = *up;
+            if (match) {
+                *indexed_link = indexed;
+                if (indexed == nullptr) {
+                    record->level_tails[0] = indexed_kept;
+                }
+            } else {
+                indexed_link = up;
+                indexed_kept = current;
+            }
+        }
         if (match) {
             *link = next;
             *removed_end = current;
@@ -427,37 +465,7 @@ static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) 
             kept = current;
             link = &current->next;
         }
-    };
-    // Only a node on upper level 0 can be on any upper level, so the walk
-    // runs plainly up to the next such node; null when there is none, so
-    // a list without an index costs one test a node. The count of levels
-    // stays as it is until the walk ends.
-    Node* indexed = record->levels > 0 ? record->level_heads[0] : nullptr;
-    // The next node on upper level 1, null when there is none.
-    Node* raised = record->levels > 1 ? record->level_heads[1] : nullptr;
-    Node* current = record->head;
-    while (current != nullptr) {
-        while (current != indexed) {
-            Node* next = current->next;
-            pass(current, next, matches(current));
-            current = next;
-        }
-        if (current != nullptr) {
-            Node* next = current->next;
-            const bool match = matches(current);
-            if (!match && current != raised) {
-                // Kept, and on upper level 0 alone, as most inserted nodes
-                // are: the walk there moves past it without a call.
-                levels.link[0] = &skip_index_links(current)[0];
-                levels.kept[0] = current;
-                indexed = *levels.link[0];
-            } else {
-                indexed = skip_index_erase_upper(record, &levels, current, match);
-                raised = record->levels > 1 ? *levels.link[1] : nullptr;
-            }
-            pass(current, next, match);
-            current = next;
-        }
+        current = next;
     }
     *removed_end = nullptr;
     // The last node kept ends the list; none kept leaves it empty.
