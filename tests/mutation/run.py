@@ -85,9 +85,15 @@ def build(tree, name, threads):
     return run(["cmake", "--build", str(tree / ("build-" + name)), "-j", str(threads)], tree)
 
 
+# A mutant that sends a program round a broken list forever is killed by the
+# timeout, well before CTest's default of 25 minutes.
+TEST_TIMEOUT_SECONDS = "300"
+
+
 def tests_pass(tree, name, threads):
     return run(["ctest", "--test-dir", str(tree / ("build-" + name)), "-j", str(threads),
-                "--stop-on-failure", "-E", EXCLUDED_TESTS], tree, TEST_ENV)
+                "--timeout", TEST_TIMEOUT_SECONDS, "--stop-on-failure", "-E", EXCLUDED_TESTS],
+               tree, TEST_ENV)
 
 
 def prepare(tree, threads):
