@@ -12,10 +12,10 @@
 // set them, so that no values can be chosen against them. Ties cost O(log n)
 // too, a value below the tail one comparison while the tail is one that an
 // insert appended and that has stayed the tail since, and long runs of
-// pushed values are scanned one by one, O(n) at worst. Erase and item_at walk from the
-// head; a whole traversal through the cursor (int_queue_first,
-// int_queue_next) costs one pass, where a loop over item_at would cost
-// O(n^2). Negative numbers are reserved as "no value": none is ever stored,
+// pushed values are scanned one by one, O(n) at worst. Erase and item_at
+// walk from the head; a whole traversal through the cursor
+// (int_queue_first, int_queue_next) costs one pass, where a loop over
+// item_at would cost O(n^2). Negative numbers are reserved as "no value": none is ever stored,
 // and the operations that hand out a value answer -1 when they have none. The
 // single instance is empty at program start by static zero initialisation and
 // needs no set-up; nothing here prints or exits, and nothing sets errno

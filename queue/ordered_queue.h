@@ -21,10 +21,10 @@
 // half a pointer more in glibc's chunks (bench/peer_bench, bytes_per_item);
 // the record holds the ends of every level, about 300 bytes. A record may
 // be moved by copying its bytes when the old place is never used again,
-// never used in two places. Erase, item_at and clear
-// walk the list, O(n). Visiting every item goes through the cursor
-// (queue_first, queue_next), O(1) a step, never through item_at, which would
-// cost O(n^2) for the whole queue.
+// never used in two places. Erase, item_at and clear walk the list, O(n).
+// Visiting every item goes through the cursor (queue_first, queue_next),
+// O(1) a step, never through item_at, which would cost O(n^2) for the
+// whole queue.
 //
 // Ownership moves with the item: an item that push or insert accepts belongs
 // to the queue until pop hands it back or erase/clear releases it. A refused
