@@ -141,9 +141,9 @@ def try_mutant(tree, mutant, threads):
 
 def load_mutants(file):
     """MUTANTS of a file laid out as mutants.py."""
-    spec = importlib.util.spec_from_file_location("checked_mutants", file)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("checked_mutants", file)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     return module.MUTANTS
 
 
