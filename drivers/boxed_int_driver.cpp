@@ -26,7 +26,7 @@ std::int32_t operand_value;
 
 // No number, or one out of range, ends the run.
 OperandResult read_int_operand(std::FILE* in, void** item) {
-    if (operand_read_int(in, &operand_value) != OPERAND_INT_READ) {
+    if (operand_read_int_on_sound_stream(in, &operand_value) != OPERAND_INT_READ) {
         return OPERAND_NOT_PARSED;
     }
     auto* cell = static_cast<std::int32_t*>(std::malloc(sizeof(std::int32_t)));
@@ -39,7 +39,7 @@ OperandResult read_int_operand(std::FILE* in, void** item) {
 }
 
 OperandResult read_int_probe(std::FILE* in, void** probe) {
-    if (operand_read_int(in, &operand_value) != OPERAND_INT_READ) {
+    if (operand_read_int_on_sound_stream(in, &operand_value) != OPERAND_INT_READ) {
         return OPERAND_NOT_PARSED;
     }
     *probe = &operand_value;

@@ -11,7 +11,7 @@ using ValueFn = bool (*)(std::int32_t);
 // range, ends the run.
 int value_command(DriverIo* io, ValueFn operation, TraceOperation operation_line) {
     std::int32_t value = 0;
-    if (operand_read_int(io->in, &value) != OPERAND_INT_READ) {
+    if (operand_read_int_on_sound_stream(io->in, &value) != OPERAND_INT_READ) {
         return STATUS_INT_NOT_PARSED;
     }
     bool result = operation(value);

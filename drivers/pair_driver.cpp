@@ -13,8 +13,8 @@ PairItem* read_pair_item(std::FILE* in, bool* key_out_of_range) {
         return nullptr;
     }
     std::int32_t key = 0;
-    const OperandInt key_read = operand_read_int(in, &key);
-    if (key_read != OPERAND_INT_READ || !operand_read_word(in, text)) {
+    const OperandInt key_read = operand_read_int_on_sound_stream(in, &key);
+    if (key_read != OPERAND_INT_READ || !operand_read_word_on_sound_stream(in, text)) {
         *key_out_of_range = key_read == OPERAND_INT_OUT_OF_RANGE;
         std::free(text);
         return nullptr;

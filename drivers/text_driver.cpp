@@ -12,7 +12,7 @@ char* read_text_item(std::FILE* in) {
     if (buffer == nullptr) {
         return nullptr;
     }
-    if (!operand_read_word(in, buffer)) {
+    if (!operand_read_word_on_sound_stream(in, buffer)) {
         std::free(buffer);
         return nullptr;
     }

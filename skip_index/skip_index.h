@@ -425,21 +425,47 @@ static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) 
     Node** removed_end = &removed;
     Node** link = &record->head;
     Node* kept = nullptr;
-    // Only a node on upper level 0 can be on any upper level. The next node
-    // there (indexed) and on level 1 (indexed_high) are kept at hand, null
-    // when there is none, so that a node off the index costs one test; so
-    // is where the erase stands on level 0, which holds nearly every
-    // inserted node of a long list. The count of levels stays as it is
-    // until the walk ends.
-    Node* indexed = record->levels > 0 ? record->level_heads[0] : nullptr;
-    Node* indexed_high = record->levels > 1 ? record->level_heads[1] : nullptr;
-    Node** indexed_link = &record->level_heads[0];
-    Node* indexed_kept = nullptr;
+    // Unlinks a matching node from the list, or keeps it.
+    auto pass = [&](Node* current, Node* next, bool match) {
+        if (match) {
+            *link = next;
+            *removed_end = current;
+            removed_end = &current->next;
+            record->count -= 1;
+        } else {
+            kept = current;
+            link = &current->next;
+        }
+    };
     Node* current = record->head;
-    while (current != nullptr) {
-        Node* next = current->next;
-        const bool match = matches(current);
-        if (current == indexed) {
+    // Runs the walk plainly up to `stop`, one test a node.
+    auto walk_to = [&](const Node* stop) {
+        while (current != stop) {
+            Node* next = current->next;
+            pass(current, next, matches(current));
+            current = next;
+        }
+    };
+    if (record->levels == 0) {
+        walk_to(nullptr);
+    } else {
+        // Only a node on upper level 0 can be on any upper level. The next
+        // node there (indexed) and on level 1 (indexed_high) are kept at
+        // hand, null when there is none, and the walk runs plainly up to the
+        // next node on the index; so is where the erase stands on level 0,
+        // which holds nearly every inserted node of a long list. The count
+        // of levels stays as it is until the walk ends.
+        Node* indexed = record->level_heads[0];
+        Node* indexed_high = record->levels > 1 ? record->level_heads[1] : nullptr;
+        Node** indexed_link = &record->level_heads[0];
+        Node* indexed_kept = nullptr;
+        while (current != nullptr) {
+            walk_to(indexed);
+            if (current == nullptr) {
+                break;
+            }
+            Node* next = current->next;
+            const bool match = matches(current);
             if (current == indexed_high) {
                 skip_index_erase_upper(record, &levels, current, match);
                 indexed_high = *levels.link[1];
@@ -455,17 +481,9 @@ static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) 
                 indexed_link = up;
                 indexed_kept = current;
             }
+            pass(current, next, match);
+            current = next;
         }
-        if (match) {
-            *link = next;
-            *removed_end = current;
-            removed_end = &current->next;
-            record->count -= 1;
-        } else {
-            kept = current;
-            link = &current->next;
-        }
-        current = next;
     }
     *removed_end = nullptr;
     // The last node kept ends the list; none kept leaves it empty.

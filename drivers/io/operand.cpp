@@ -35,12 +35,14 @@ bool read_buffered_word(std::FILE* in, char* buffer) {
         return false;
     }
     const std::size_t length = chunk_scan_word_end(bytes + 1);
-    if (length == 0 || length == kChunkScanBytes) {
-        return false;  // an empty word, or one of sixteen bytes or more
+    // The scan ends a word at white space or at a byte of 0x80 or above,
+    // which stays unread: the byte-wise reader takes that rare case.
+    if (length == 0 || length == kChunkScanBytes ||
+        static_cast<unsigned char>(bytes[1 + length]) >= 0x80U) {
+        return false;  // an empty word, one of sixteen bytes or more, or a high end
     }
     chunk_copy(buffer, bytes + 1, length);
-    const bool space_end = char_is_space(static_cast<unsigned char>(bytes[1 + length]));
-    stream_consume(in, 1 + length + (space_end ? 1 : 0));
+    stream_consume(in, 1 + length + 1);
     return true;
 #else
     static_cast<void>(in);
@@ -169,6 +171,12 @@ std::uint64_t read_digits(std::FILE* in, int* byte, bool* any) {
     return magnitude;
 }
 
+// Stores a sign and magnitude that an int32_t holds.
+void store_value(std::uint64_t magnitude, bool negative, std::int32_t* value) {
+    const std::uint64_t bits = negative ? 0U - magnitude : magnitude;
+    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+}
+
 // A number's sign and magnitude as the reader's result: the value when an
 // int32_t holds it, else out of range. One comparison, for both signs.
 OperandInt store_in_range(std::uint64_t magnitude, bool negative, std::int32_t* value) {
@@ -176,8 +184,7 @@ OperandInt store_in_range(std::uint64_t magnitude, bool negative, std::int32_t* 
     if (magnitude > most) {
         return OPERAND_INT_OUT_OF_RANGE;
     }
-    const std::uint64_t bits = negative ? 0U - magnitude : magnitude;
-    *value = static_cast<std::int32_t>(static_cast<std::uint32_t>(bits));
+    store_value(magnitude, negative, value);
     return OPERAND_INT_READ;
 }
 
@@ -195,7 +202,8 @@ OperandInt store_in_range(std::uint64_t magnitude, bool negative, std::int32_t* 
 // byte-wise reader, which reads the rest in. Sixteen digits are below 10^16,
 // so the value needs no check for overflow; a seventeenth is the saturating
 // reader's.
-bool read_buffered_decimal(std::FILE* in, std::int32_t* value, OperandInt* result) {
+[[gnu::always_inline]] inline bool read_buffered_decimal(std::FILE* in, std::int32_t* value,
+                                                         OperandInt* result) {
     constexpr std::size_t kLoad = sizeof(std::uint64_t);
     constexpr std::size_t kNumberRoom = 1 + 2 * kLoad;
     static_assert(kChunkPowersOfTen[kLoad] * kChunkPowersOfTen[kLoad] < kSaturated,
@@ -230,9 +238,15 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value, OperandInt* resul
         }
         magnitude = magnitude * kChunkPowersOfTen[run.count] + run.value;
         at += run.count;
+        stream_consume(in, static_cast<std::size_t>(at - bytes));
+        *result = store_in_range(magnitude, negative, value);
+        return true;
     }
+    // Eight digits or fewer are below 10^8, in range whatever the sign, so
+    // the common number is stored without a look at the range.
     stream_consume(in, static_cast<std::size_t>(at - bytes));
-    *result = store_in_range(magnitude, negative, value);
+    store_value(magnitude, negative, value);
+    *result = OPERAND_INT_READ;
     return true;
 }
 
@@ -284,22 +298,24 @@ bool read_buffered_decimal(std::FILE* in, std::int32_t* value, OperandInt* resul
 
 }  // namespace
 
-// A stream in error may still hold buffered bytes, which the in-place
-// readers would take: the indicator is looked at before anything else.
-bool operand_read_word(std::FILE* in, char* buffer) {
-    if (stream_error(in)) {
-        return false;
-    }
+bool operand_read_word_on_sound_stream(std::FILE* in, char* buffer) {
     return read_buffered_word(in, buffer) || read_word_bytewise(in, buffer);
 }
 
-OperandInt operand_read_int(std::FILE* in, std::int32_t* value) {
-    if (stream_error(in)) {
-        return OPERAND_INT_NONE;
-    }
+OperandInt operand_read_int_on_sound_stream(std::FILE* in, std::int32_t* value) {
     OperandInt result = OPERAND_INT_NONE;
     if (read_buffered_decimal(in, value, &result)) {
         return result;
     }
     return read_int_bytewise(in, value);
+}
+
+// A stream in error may still hold buffered bytes, which the in-place
+// readers would take: the indicator is looked at before anything else.
+bool operand_read_word(std::FILE* in, char* buffer) {
+    return !stream_error(in) && operand_read_word_on_sound_stream(in, buffer);
+}
+
+OperandInt operand_read_int(std::FILE* in, std::int32_t* value) {
+    return stream_error(in) ? OPERAND_INT_NONE : operand_read_int_on_sound_stream(in, value);
 }

@@ -44,4 +44,12 @@ enum OperandInt {
 // OPERAND_INT_READ.
 OperandInt operand_read_int(std::FILE* in, std::int32_t* value);
 
+// The same readers for a caller that never hands them a stream in error,
+// without the look at its indicator on every operand. The programs are such
+// callers: the command loop reads nothing after a failed read, and a reader
+// that meets one stops there, so a command's reader always starts on a
+// stream that has not failed.
+bool operand_read_word_on_sound_stream(std::FILE* in, char* buffer);
+OperandInt operand_read_int_on_sound_stream(std::FILE* in, std::int32_t* value);
+
 #endif
