@@ -392,10 +392,10 @@ struct SkipIndexEraseLevels {
 // on level 0 reach them.
 template <typename Record>
 static SKIP_INDEX_OUT_OF_LINE void skip_index_erase_upper(
-    Record* record, SkipIndexEraseLevels<SkipIndexNode<Record>>* levels,
+    Record* record, SkipIndexEraseLevels<SkipIndexNode<Record>>* levels, int in_use,
     SkipIndexNode<Record>* node, bool removed) {
     using Node = SkipIndexNode<Record>;
-    for (int level = 1; level < record->levels && *levels->link[level] == node; ++level) {
+    for (int level = 1; level < in_use && *levels->link[level] == node; ++level) {
         Node** up = &skip_index_links(node)[level];
         if (removed) {
             *levels->link[level] = *up;
@@ -409,6 +409,44 @@ static SKIP_INDEX_OUT_OF_LINE void skip_index_erase_upper(
     }
 }
 
+// Where an erase stands on upper level 0, which holds nearly every inserted
+// node of a long list and so is kept at hand rather than in
+// SkipIndexEraseLevels: the next node there (indexed) and on level 1
+// (indexed_high), null when there is none; the link that leads to the next
+// node there; the last node kept there. Only a node on level 0 can be on
+// any upper level, so the walk runs plainly up to `indexed`.
+template <typename Node>
+struct SkipIndexEraseZero {
+    Node* indexed;
+    Node* indexed_high;
+    Node** link;
+    Node* kept;
+};
+
+// Takes the erase past `node`, the next node on upper level 0, on every
+// upper level that it is on, unlinking it there when it goes.
+template <typename Record>
+static inline __attribute__((always_inline)) void skip_index_erase_indexed(
+    Record* record, SkipIndexEraseLevels<SkipIndexNode<Record>>* levels, int in_use,
+    SkipIndexEraseZero<SkipIndexNode<Record>>* zero, SkipIndexNode<Record>* node, bool removed) {
+    using Node = SkipIndexNode<Record>;
+    if (node == zero->indexed_high) {
+        skip_index_erase_upper(record, levels, in_use, node, removed);
+        zero->indexed_high = *levels->link[1];
+    }
+    Node** up = &skip_index_links(node)[0];
+    zero->indexed = *up;
+    if (removed) {
+        *zero->link = zero->indexed;
+        if (zero->indexed == nullptr) {
+            record->level_tails[0] = zero->kept;
+        }
+    } else {
+        zero->link = up;
+        zero->kept = node;
+    }
+}
+
 // Unlinks, in one pass from the head, every node for which matches(node)
 // is true, asking each node once and in order, and returns them chained
 // through `next` in that order (null when none matched). Their items are
@@ -416,8 +454,11 @@ static SKIP_INDEX_OUT_OF_LINE void skip_index_erase_upper(
 template <typename Record, typename Matches>
 static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) {
     using Node = SkipIndexNode<Record>;
+    // The upper levels in use when the walk starts; the count stays as it
+    // is until the walk ends.
+    const int in_use = record->levels;
     SkipIndexEraseLevels<Node> levels;
-    for (int level = 1; level < record->levels; ++level) {
+    for (int level = 1; level < in_use; ++level) {
         levels.link[level] = &record->level_heads[level];
         levels.kept[level] = nullptr;
     }
@@ -446,43 +487,21 @@ static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) 
             current = next;
         }
     };
-    if (record->levels == 0) {
+    if (in_use == 0) {
         walk_to(nullptr);
     } else {
-        // Only a node on upper level 0 can be on any upper level. The next
-        // node there (indexed) and on level 1 (indexed_high) are kept at
-        // hand, null when there is none, and the walk runs plainly up to the
-        // next node on the index; so is where the erase stands on level 0,
-        // which holds nearly every inserted node of a long list. The count
-        // of levels stays as it is until the walk ends.
-        Node* indexed = record->level_heads[0];
-        Node* indexed_high = record->levels > 1 ? record->level_heads[1] : nullptr;
-        Node** indexed_link = &record->level_heads[0];
-        Node* indexed_kept = nullptr;
+        SkipIndexEraseZero<Node> zero = {record->level_heads[0],
+                                         in_use > 1 ? record->level_heads[1] : nullptr,
+                                         &record->level_heads[0], nullptr};
         while (current != nullptr) {
-            walk_to(indexed);
-            if (current == nullptr) {
-                break;
+            walk_to(zero.indexed);
+            if (current != nullptr) {
+                Node* next = current->next;
+                const bool match = matches(current);
+                skip_index_erase_indexed(record, &levels, in_use, &zero, current, match);
+                pass(current, next, match);
+                current = next;
             }
-            Node* next = current->next;
-            const bool match = matches(current);
-            if (current == indexed_high) {
-                skip_index_erase_upper(record, &levels, current, match);
-                indexed_high = *levels.link[1];
-            }
-            Node** up = &skip_index_links(current)[0];
-            indexed = *up;
-            if (match) {
-                *indexed_link = indexed;
-                if (indexed == nullptr) {
-                    record->level_tails[0] = indexed_kept;
-                }
-            } else {
-                indexed_link = up;
-                indexed_kept = current;
-            }
-            pass(current, next, match);
-            current = next;
         }
     }
     *removed_end = nullptr;
