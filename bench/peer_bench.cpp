@@ -121,6 +121,16 @@ void peer_keys_ties(std::int32_t* keys, std::int64_t count, std::uint64_t seed) 
     }
 }
 
+// Random keys behind a first one that ranks ahead of all: the first is
+// pushed where the container can push, so that the others are inserted
+// into a queue that holds a pushed item.
+void peer_keys_after_push(std::int32_t* keys, std::int64_t count, std::uint64_t seed) {
+    peer_keys_random(keys, count, seed);
+    for (std::int64_t index = 0; index < count; ++index) {
+        keys[index] = index == 0 ? INT32_MAX : keys[index] % INT32_MAX;
+    }
+}
+
 // Workloads of the table below, by their place in it, as bits of a set.
 enum PeerWorkloadBit : unsigned {
     kRandomBit = 1U << 0U,
@@ -128,16 +138,25 @@ enum PeerWorkloadBit : unsigned {
     kTiesBit = 1U << 3U,
 };
 
+enum class PeerAdd {
+    kInsert,     // every key by an ordered insert
+    kPush,       // appended whatever the rank, then popped in the order pushed
+    kPushFirst,  // the first pushed where the container can push, the others inserted
+};
+
 struct PeerWorkload {
     const char* name;
     void (*make_keys)(std::int32_t* keys, std::int64_t count, std::uint64_t seed);
-    bool push;  // appended whatever the rank, then popped in the order pushed
+    PeerAdd add;
 };
 
 constexpr PeerWorkload peer_workloads[] = {
-    {"random", peer_keys_random, false},   {"in-order", peer_keys_in_order, false},
-    {"reverse", peer_keys_reverse, false}, {"ties", peer_keys_ties, false},
-    {"push", peer_keys_random, true},
+    {"random", peer_keys_random, PeerAdd::kInsert},
+    {"in-order", peer_keys_in_order, PeerAdd::kInsert},
+    {"reverse", peer_keys_reverse, PeerAdd::kInsert},
+    {"ties", peer_keys_ties, PeerAdd::kInsert},
+    {"push", peer_keys_random, PeerAdd::kPush},
+    {"after-push", peer_keys_after_push, PeerAdd::kPushFirst},
 };
 constexpr std::size_t kWorkloadCount = sizeof(peer_workloads) / sizeof(peer_workloads[0]);
 static_assert(std::string_view(peer_workloads[0].name) == "random" &&
@@ -545,13 +564,19 @@ struct PeerRun {
 };
 
 // One run: n adds, the heap counted, n pops into out.
-PeerRun peer_run_once(const PeerContainer& container, bool push, std::int32_t* cells,
+PeerRun peer_run_once(const PeerContainer& container, PeerAdd add, std::int32_t* cells,
                       std::int32_t* out, std::int64_t count) {
     void* handle = container.create();
-    const PeerAddFn add_all = push ? container.push_all : container.insert_all;
     const std::int64_t heap_before = peer_heap_in_use();
     const auto add_start = std::chrono::steady_clock::now();
-    add_all(handle, cells, count);
+    if (add == PeerAdd::kPush) {
+        container.push_all(handle, cells, count);
+    } else if (add == PeerAdd::kPushFirst && container.push_all != nullptr && count > 0) {
+        container.push_all(handle, cells, 1);
+        container.insert_all(handle, cells + 1, count - 1);
+    } else {
+        container.insert_all(handle, cells, count);
+    }
     PeerRun run{};
     run.add_seconds = peer_seconds_since(add_start);
     const std::int64_t heap_after = peer_heap_in_use();
@@ -588,7 +613,7 @@ struct PeerOptions {
         "                each (10000); 0: no cap\n"
         "  --seed        seed of the random keys (1)\n"
         "  --containers  a subset of the containers, by name\n"
-        "  --workloads   a subset of random,in-order,reverse,ties,push\n",
+        "  --workloads   a subset of random,in-order,reverse,ties,push,after-push\n",
         stderr);
     std::exit(2);
 }
@@ -750,7 +775,7 @@ void peer_make_keys(PeerKeys* keys, const PeerWorkload& workload, std::int64_t c
     workload.make_keys(keys->cells.data(), count, seed);
     keys->expected_places.resize(size);
     std::iota(keys->expected_places.begin(), keys->expected_places.end(), 0);
-    if (!workload.push) {
+    if (workload.add != PeerAdd::kPush) {
         const std::int32_t* cells = keys->cells.data();
         std::sort(keys->expected_places.begin(), keys->expected_places.end(),
                   [cells](std::int32_t first, std::int32_t second) {
@@ -774,11 +799,11 @@ void peer_run_workload(const PeerOptions& options, PeerTable* table, int run, st
     for (std::size_t turn = 0; turn < kContainerCount; ++turn) {
         const std::size_t index = (turn + static_cast<std::size_t>(run)) % kContainerCount;
         const PeerContainer& container = peer_containers[index];
-        if (!options.container_on[index] || (shape.push && container.push_all == nullptr) ||
+        if (!options.container_on[index] || (shape.add == PeerAdd::kPush && container.push_all == nullptr) ||
             peer_row_capped(options, container, workload, count)) {
             continue;
         }
-        const PeerRun result = peer_run_once(container, shape.push, keys->cells.data(),
+        const PeerRun result = peer_run_once(container, shape.add, keys->cells.data(),
                                              keys->out.data(), count);
         const std::vector<std::int32_t>& expected = container.work == PeerWork::kPointer
                                                         ? keys->expected_places

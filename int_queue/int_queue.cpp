@@ -20,6 +20,7 @@ struct IntQueueState {
     IntNode* tail;
     std::int32_t count;
     bool tail_inserted;
+    bool holds_pushed;
     std::int32_t levels;
     std::uint64_t level_state;
     IntNode* level_heads[kSkipIndexUpperLevels];

@@ -143,6 +143,8 @@ struct Queue {
     void* data;                  // handed to compare_data as its data
     bool tail_inserted;          // an insert appended the tail, under this comparison, and it
                                  // has stayed the tail since
+    bool holds_pushed;           // a node that counts as pushed may be queued: inserts draw
+                                 // heights from 2 (in what was padding up to 3.1)
     int32_t levels;              // upper levels in use, 0 to ORDERED_QUEUE_UPPER_LEVELS
     uint64_t level_state;        // draws the height of each inserted node
     // First and last node of each upper level in use; a node's links on

@@ -96,13 +96,29 @@ static inline std::uint64_t skip_index_next_random(std::uint64_t* state) {
     return skip_index_mix(*state);
 }
 
-// The height of a node inserted into a long list, from 2 to
-// kSkipIndexHeights: every such node is on upper level 0, so that a descent
-// ends at the new node's inserted neighbour, and each pair of zero bits at
-// the bottom of the draw, a chance of 1/4, adds a level above it.
+// The height of a node inserted into a long list, from 1 to
+// kSkipIndexHeights, when no pushed node is queued: each pair of zero bits
+// at the bottom of the draw, a chance of 1/4, adds a level.
 static inline int skip_index_draw_height(std::uint64_t* state) {
-    constexpr std::uint64_t kCap = std::uint64_t{1} << (2 * (kSkipIndexUpperLevels - 1));
-    return 2 + __builtin_ctzll(skip_index_next_random(state) | kCap) / 2;
+    constexpr std::uint64_t kCap = std::uint64_t{1} << (2 * kSkipIndexUpperLevels);
+    return 1 + __builtin_ctzll(skip_index_next_random(state) | kCap) / 2;
+}
+
+// The height of a node inserted into a long list that may hold pushed
+// nodes, from 2 to kSkipIndexHeights: every such node is on upper level 0,
+// so that a descent ends at the new node's inserted neighbour and never
+// walks the pushed nodes of another gap. 27/32 of them stay at 2, so that
+// a node of three pointers or more (48 bytes in glibc's chunks, against 32
+// for two) is rarer than one in six and an inserted node costs at most
+// 1.09 times a pushed one; above 3, each pair of zero bits adds a level,
+// as in skip_index_draw_height.
+static inline int skip_index_draw_height_among_pushed(std::uint64_t* state) {
+    constexpr std::uint64_t kCap = std::uint64_t{1} << (2 * (kSkipIndexUpperLevels - 2));
+    const std::uint64_t bits = skip_index_next_random(state);
+    if ((bits & 31U) >= 5U) {
+        return 2;
+    }
+    return 3 + __builtin_ctzll((bits >> 5U) | kCap) / 2;
 }
 
 // The first state of a record: 64 bits that no input to the process can
@@ -165,7 +181,8 @@ static int skip_index_next_height(const Record* record, std::uint64_t* state) {
     if (*state == 0) {
         *state = skip_index_seed(record);
     }
-    return skip_index_draw_height(state);
+    return record->holds_pushed ? skip_index_draw_height_among_pushed(state)
+                                : skip_index_draw_height(state);
 }
 
 // The upper links of a node, right behind its own fields.
@@ -211,6 +228,7 @@ static void skip_index_push(Record* record, SkipIndexNode<Record>* node) {
     record->tail = node;
     record->count += 1;
     record->tail_inserted = false;
+    record->holds_pushed = true;
 }
 
 // The update of a node that goes behind the tail: the last node of each
@@ -363,6 +381,7 @@ static SkipIndexNode<Record>* skip_index_pop(Record* record) {
     if (record->head == nullptr) {
         record->tail = nullptr;
         record->tail_inserted = false;
+        record->holds_pushed = false;
     }
     // Upper level 0 holds nearly every inserted node of a long list, so it
     // is kept inline; a quarter of those go higher.
@@ -509,6 +528,9 @@ static SkipIndexNode<Record>* skip_index_erase(Record* record, Matches matches) 
     if (record->tail != kept) {
         record->tail = kept;
         record->tail_inserted = false;
+        if (kept == nullptr) {
+            record->holds_pushed = false;
+        }
     }
     while (record->levels > 0 && record->level_heads[record->levels - 1] == nullptr) {
         record->levels -= 1;
@@ -523,6 +545,7 @@ static void skip_index_reset(Record* record) {
     record->tail = nullptr;
     record->count = 0;
     record->tail_inserted = false;
+    record->holds_pushed = false;
     record->levels = 0;
     record->level_heads[0] = nullptr;
 }
@@ -532,6 +555,7 @@ static void skip_index_reset(Record* record) {
 template <typename Record>
 static void skip_index_drop(Record* record) {
     record->tail_inserted = false;
+    record->holds_pushed = record->head != nullptr;
     record->levels = 0;
     record->level_heads[0] = nullptr;
 }

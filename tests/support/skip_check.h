@@ -35,10 +35,19 @@ inline std::uint64_t skip_check_state_for_draw(std::uint64_t bits) {
     return bits - kSkipIndexGamma;
 }
 
-// The state from which the next draw in a long list gives `height`, 2 to
-// kSkipIndexHeights: the draw that ends in 2 * (height - 2) zero bits.
-inline std::uint64_t skip_check_state_for_height(int height) {
-    return skip_check_state_for_draw(std::uint64_t{1} << (2U * static_cast<unsigned>(height - 2)));
+// The state from which the next draw in a long list gives `height`: in one
+// that holds no pushed node (1 to kSkipIndexHeights), the draw that ends in
+// 2 * (height - 1) zero bits; in one that may (2 to kSkipIndexHeights), a
+// draw whose low five bits are 31 for 2, else 0 and above them
+// 2 * (height - 3) zero bits.
+inline std::uint64_t skip_check_state_for_height(int height, bool among_pushed = false) {
+    const auto pairs = [](int zero_pairs) {
+        return std::uint64_t{1} << (2U * static_cast<unsigned>(zero_pairs));
+    };
+    if (!among_pushed) {
+        return skip_check_state_for_draw(pairs(height - 1));
+    }
+    return skip_check_state_for_draw(height == 2 ? 31U : pairs(height - 3) << 5U);
 }
 
 // The nodes of the list from the head, at most count + 1 of them, so that
@@ -124,7 +133,9 @@ std::string skip_check_inserted_node(const Record* record, const SkipIndexNode<R
 //   - each upper level in use is a sublist of the level below, in its
 //     order, ends at its level_tails entry, and holds only inserted nodes,
 //     each ordered in front of the next;
-//   - a tail said to have come by insert did.
+//   - a tail said to have come by insert did;
+//   - holds_pushed is set while a node that did not come by insert is
+//     queued, so that every insert then draws a height of 2 or more.
 // Each level is walked once, beside the level below, whose nodes carry
 // their positions in the list up: the check costs a few passes over the
 // list and needs no lookup of a node.
@@ -156,6 +167,10 @@ std::string skip_check_index(const Record* record, const Flags& inserted, Ordere
     if (record->tail_inserted &&
         (length == 0 || record->tail != below.back() || !inserted[length - 1])) {
         return "the tail is said to have come by insert, and did not";
+    }
+    if (!record->holds_pushed &&
+        std::find(inserted.begin(), inserted.end(), false) != inserted.end()) {
+        return "a pushed node is queued, and holds_pushed is not set";
     }
     std::vector<const Node*> nodes;
     std::vector<std::size_t> positions;
@@ -214,6 +229,7 @@ std::vector<std::uintptr_t> skip_check_snapshot(const Record* record) {
         number(record->tail),
         static_cast<std::uintptr_t>(record->count),
         static_cast<std::uintptr_t>(record->tail_inserted),
+        static_cast<std::uintptr_t>(record->holds_pushed),
         static_cast<std::uintptr_t>(record->levels),
         static_cast<std::uintptr_t>(record->level_state),
     };

@@ -1,8 +1,9 @@
 // How each library uses the skip index, one table row a library: inserts
 // into long queues ask few items, for every mix of pushes and inserts; the
-// upper levels thin out by a quarter from level 0, which holds every
-// inserted item of a long queue; the heights come from the queue's own
-// state, which differs between processes unless the caller sets it.
+// upper levels thin out by a quarter, and while pushed items are queued
+// level 0 holds every item inserted into a long queue; the heights come
+// from the queue's own state, which differs between processes unless the
+// caller sets it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -71,6 +72,18 @@ void ordered_set_state(std::uint64_t state) {
     ordered->level_state = state;
 }
 
+void ordered_pop() {
+    std::free(queue_pop(ordered));
+}
+
+bool ordered_erase(std::int32_t value) {
+    return queue_erase(ordered, &value);
+}
+
+void ordered_reinstall() {
+    queue_set_compare(ordered, compare_counted);
+}
+
 // The item is made before arm() runs, so that an armed allocation failure
 // hits the node; a refused item is freed.
 bool ordered_insert_armed(std::int32_t value, void (*arm)()) {
@@ -125,6 +138,10 @@ void int_reset(std::uint64_t state) {
     int_queue_set_level_state(state);
 }
 
+void int_pop() {
+    int_queue_pop();
+}
+
 bool int_insert_armed(std::int32_t value, void (*arm)()) {
     arm();
     return int_queue_insert(value);
@@ -176,15 +193,20 @@ struct Library {
                                        const std::vector<std::size_t>& sizes);
     std::string (*check_all_inserted)();  // skip_check_index, greatest first
     std::vector<std::uintptr_t> (*snapshot)();
+    void (*pop)();
+    bool (*erase)(std::int32_t value);
+    void (*reinstall)();  // the comparison installed again; null: the library has none
 };
 
 const Library libraries[] = {
     {"ordered_queue", ordered_reset, ordered_push, ordered_insert, ordered_asks,
      ordered_level_sizes, ordered_set_state, ordered_insert_armed, ordered_nodes,
-     ordered_node_bytes, ordered_check_inserted_node, ordered_check_all_inserted, ordered_snapshot},
+     ordered_node_bytes, ordered_check_inserted_node, ordered_check_all_inserted, ordered_snapshot,
+     ordered_pop, ordered_erase, ordered_reinstall},
     {"int_queue", int_reset, int_queue_push, int_queue_insert, int_queue_test_asked,
      int_queue_test_level_sizes, int_queue_test_set_level_state, int_insert_armed, int_nodes,
-     int_node_bytes, int_check_inserted_node, int_check_all_inserted, int_queue_test_snapshot},
+     int_node_bytes, int_check_inserted_node, int_check_all_inserted, int_queue_test_snapshot,
+     int_pop, int_queue_erase, nullptr},
 };
 
 void PrintTo(const Library& library, std::ostream* out) {
@@ -286,18 +308,32 @@ TEST_P(IndexUseTest, InsertIntoALongQueueAsksFewItems) {
     }
 }
 
-// Keys chosen against heights that are known: every node taller than 2
-// ranks behind every other, so that the levels above level 0 start behind
-// the place of an item that ranks ahead, and the descent walks level 0 from
+// Keys chosen against heights that are known: every node taller than the
+// least ranks behind every other, so that the levels that hold them start
+// behind the place of an item that ranks ahead, and the descent walks from
 // the head. `expected_state` is the state that the keys expect the queue to
-// draw from; gives the mean items asked by the inserts of 200 such items
-// into the front part.
-double attacked_insert_cost(const Library& library, std::uint64_t expected_state) {
+// draw from; among pushed items, the queue starts with one pushed item that
+// ranks ahead of all. Gives the mean items asked by the inserts of 200 such
+// items into the front part.
+double attacked_insert_cost(const Library& library, std::uint64_t expected_state,
+                            bool among_pushed) {
     constexpr int kItems = 4000;
     std::uint64_t state = expected_state;
+    std::int32_t queued = 0;
+    if (among_pushed) {
+        EXPECT_TRUE(library.push(1 << 30));
+        queued += 1;
+    }
+    const int least = among_pushed ? 2 : 1;
+    auto draw = [&] {
+        if (queued++ < kSkipIndexShortList) {
+            return 1;
+        }
+        return among_pushed ? skip_index_draw_height_among_pushed(&state)
+                            : skip_index_draw_height(&state);
+    };
     for (int index = 0; index < kItems; ++index) {
-        const int height = index < kSkipIndexShortList ? 1 : skip_index_draw_height(&state);
-        const std::int32_t key = height <= 2 ? 2 * (1000000 - index) : index;
+        const std::int32_t key = draw() <= least ? 2 * (1000000 - index) : index;
         EXPECT_TRUE(library.insert(key));
     }
     std::mt19937 random(4);
@@ -305,7 +341,7 @@ double attacked_insert_cost(const Library& library, std::uint64_t expected_state
     int probes = 0;
     for (int index = kItems; probes < 200; ++index) {
         const auto front = static_cast<std::int32_t>(random() % kItems);
-        if (skip_index_draw_height(&state) > 2) {
+        if (draw() > least) {
             EXPECT_TRUE(library.insert(index));
             continue;
         }
@@ -318,24 +354,30 @@ double attacked_insert_cost(const Library& library, std::uint64_t expected_state
 }
 
 // Against a state that the caller set, and so knows, such keys cost a walk
-// of level 0; against a zeroed queue, whose heights come from a secret of
-// the process, they cost what random keys do. (A build for reproducible
-// heights draws a zeroed queue's from state 0, which the keys then hit.)
+// of the list or of level 0 from the head; against a zeroed queue, whose
+// heights come from a secret of the process, they cost what random keys
+// do. (A build for reproducible heights draws a zeroed queue's from state
+// 0, which the keys then hit.)
 TEST_P(IndexUseTest, KeysChosenAgainstTheHeightsCostNoMoreWithoutAKnownState) {
-    GetParam().reset(77);
-    EXPECT_GT(attacked_insert_cost(GetParam(), 77), 1000.0) << "the keys hit a known state";
-    GetParam().reset(0);
-    const double seeded = attacked_insert_cost(GetParam(), 0);
+    for (const bool among_pushed : {false, true}) {
+        SCOPED_TRACE(among_pushed ? "among pushed items" : "no pushed item");
+        GetParam().reset(77);
+        EXPECT_GT(attacked_insert_cost(GetParam(), 77, among_pushed), 1000.0)
+            << "the keys hit a known state";
+        GetParam().reset(0);
+        const double seeded = attacked_insert_cost(GetParam(), 0, among_pushed);
 #if defined(SKIP_INDEX_REPRODUCIBLE) && SKIP_INDEX_REPRODUCIBLE
-    EXPECT_GT(seeded, 1000.0);
+        EXPECT_GT(seeded, 1000.0);
 #else
-    EXPECT_LT(seeded, 40.0);
+        EXPECT_LT(seeded, 40.0);
 #endif
+    }
 }
 
 // ---- Heights ----------------------------------------------------------------
 
-// A refused insert, at every height a node of a long queue can have,
+// A refused insert, at every height a node of a long queue of inserted
+// items can have,
 // leaves every level and the generator as they were; accepted, the node of
 // that height (one allocation of its size) is on exactly the upper levels
 // below its height, each of which holds one node more, and the index stays
@@ -346,7 +388,7 @@ TEST_P(IndexUseTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     for (int index = 0; index < 200; ++index) {
         ASSERT_TRUE(library.insert(static_cast<std::int32_t>(random() % 1000)));
     }
-    for (int height = 2; height <= kSkipIndexHeights; ++height) {
+    for (int height = 1; height <= kSkipIndexHeights; ++height) {
         SCOPED_TRACE("height " + std::to_string(height));
         const std::size_t size = library.node_bytes(height);
         const std::int32_t value = height * 50;
@@ -374,26 +416,77 @@ TEST_P(IndexUseTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     }
 }
 
-// Every item inserted into a long queue is on upper level 0, a quarter of
-// them on level 1, a sixteenth on level 2, and so on (each within six
-// standard deviations); a pushed item on none.
-TEST_P(IndexUseTest, UpperLevelsThinByAQuarterFromEveryInsertedItem) {
+// The upper levels of a long queue, by what it holds when its items are
+// inserted. No pushed item: a quarter of the inserted items are on upper
+// level 0, a sixteenth on level 1, and so on. Pushed items queued: every
+// inserted item is on level 0, 5/32 of them on level 1, then a quarter a
+// level. A queue emptied draws as one that never held a pushed item; after
+// its comparison is installed again every queued item counts as pushed.
+// Each count is within six standard deviations.
+TEST_P(IndexUseTest, UpperLevelsThinByAQuarterOrHoldEveryItemInsertedAmongPushedOnes) {
     constexpr int kItems = 40000;
+    constexpr std::int32_t kFirst = 100;  // items queued before, when any
+    enum class Before { nothing, popped, erased, reinstalled };
+    struct Shape {
+        const char* name;
+        int push_every;  // a push after every that many inserts; 0: none
+        Before before;   // what happened to kFirst items pushed and inserted first
+        bool among_pushed;
+    };
+    const Shape shapes[] = {
+        {"inserts alone", 0, Before::nothing, false},
+        {"a push every 8 inserts", 8, Before::nothing, true},
+        {"a push every 1000 inserts", 1000, Before::nothing, true},
+        {"inserts after pushes popped to empty", 0, Before::popped, false},
+        {"inserts after pushes erased to empty", 0, Before::erased, false},
+        {"inserts after the comparison installed again", 0, Before::reinstalled, true},
+    };
     std::mt19937 random(3);
-    for (int index = 0; index < kItems; ++index) {
-        ASSERT_TRUE(GetParam().insert(static_cast<std::int32_t>(random() % (1 << 30))));
-        if (index % 8 == 0) {
-            ASSERT_TRUE(GetParam().push(0));
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        if (shape.before == Before::reinstalled && GetParam().reinstall == nullptr) {
+            continue;  // int_queue has no comparison to install
         }
-    }
-    const std::vector<std::size_t> sizes = GetParam().level_sizes();
-    ASSERT_GE(sizes.size(), 5U);
-    double expected = kItems - kSkipIndexShortList;
-    EXPECT_NEAR(static_cast<double>(sizes[0]), expected, kSkipIndexShortList);
-    for (std::size_t level = 1; level < 5; ++level) {
-        expected /= 4;
-        EXPECT_NEAR(static_cast<double>(sizes[level]), expected, 6 * std::sqrt(expected))
-            << "level " << level;
+        GetParam().reset(1);
+        std::int32_t queued = 0;
+        if (shape.before != Before::nothing) {
+            for (; queued < kFirst; ++queued) {
+                ASSERT_TRUE(queued % 2 == 0 ? GetParam().push(7) : GetParam().insert(7));
+            }
+        }
+        if (shape.before == Before::popped) {
+            for (; queued > 0; --queued) {
+                GetParam().pop();
+            }
+        } else if (shape.before == Before::erased) {
+            ASSERT_TRUE(GetParam().erase(7));
+            queued = 0;
+        } else if (shape.before == Before::reinstalled) {
+            GetParam().reinstall();
+        }
+        for (int index = 0; index < kItems; ++index) {
+            ASSERT_TRUE(GetParam().insert(static_cast<std::int32_t>(random() % (1 << 30))));
+            if (shape.push_every != 0 && index % shape.push_every == 0) {
+                ASSERT_TRUE(GetParam().push(0));
+            }
+        }
+        // The inserts into a queue of kSkipIndexShortList items or more.
+        const double long_inserts = kItems - std::max(0, kSkipIndexShortList - queued);
+        const std::vector<std::size_t> sizes = GetParam().level_sizes();
+        ASSERT_GE(sizes.size(), 5U);
+        double expected = long_inserts / 4;
+        if (shape.among_pushed) {
+            EXPECT_NEAR(static_cast<double>(sizes[0]), long_inserts, kSkipIndexShortList);
+            expected = long_inserts * 5 / 32;
+        } else {
+            EXPECT_NEAR(static_cast<double>(sizes[0]), expected, 6 * std::sqrt(expected));
+            expected /= 4;
+        }
+        for (std::size_t level = 1; level < 5; ++level) {
+            EXPECT_NEAR(static_cast<double>(sizes[level]), expected, 6 * std::sqrt(expected))
+                << "level " << level;
+            expected /= 4;
+        }
     }
 }
 

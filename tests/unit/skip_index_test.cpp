@@ -30,6 +30,7 @@ struct KeyRecord {
     KeyNode* tail;
     std::int32_t count;
     bool tail_inserted;
+    bool holds_pushed;
     std::int32_t levels;
     std::uint64_t level_state;
     KeyNode* level_heads[kSkipIndexUpperLevels];
@@ -38,80 +39,116 @@ struct KeyRecord {
 
 // ---- Heights ----------------------------------------------------------------
 
-// In a long list height h, 2 or more, comes with probability
-// (3/4)(1/4)^(h-2), the cap taking what is left above it; every count is
-// within six standard deviations of its expectation. A zeroed state draws
-// like any other, and the draws of neighbouring heights do not cling
-// together: a height of 3 or more is followed by another as often as any
-// draw is.
-TEST(SkipIndexHeights, FallByAQuarterALevelFromTwoOnFromAZeroedState) {
+// The two draws of a long list, from a zeroed state: with no pushed node
+// queued, height h comes with chance (3/4)(1/4)^(h-1); among pushed nodes,
+// 2 with 27/32, and h >= 3 with (5/32)(3/4)(1/4)^(h-3); the cap takes what
+// is left above it. Every count is within six standard deviations of its
+// expectation, and the draws of neighbouring heights do not cling together:
+// a height above the least is followed by another as often as any draw is.
+struct DrawCase {
+    const char* name;
+    int (*draw)(std::uint64_t* state);
+    int least;
+    double above_least;  // the chance of a height above `least`
+};
+
+const DrawCase draw_cases[] = {
+    {"no_pushed_node", skip_index_draw_height, 1, 1.0 / 4},
+    {"among_pushed_nodes", skip_index_draw_height_among_pushed, 2, 5.0 / 32},
+};
+
+class SkipIndexDrawTest : public ::testing::TestWithParam<DrawCase> {};
+
+TEST_P(SkipIndexDrawTest, HeightsFallByTheirChancesFromAZeroedState) {
     constexpr int kDraws = 1000000;
+    const DrawCase& kind = GetParam();
     std::uint64_t state = 0;
     std::vector<int> drawn(kSkipIndexHeights + 1, 0);
     int tall_pairs = 0;
     bool last_tall = false;
     for (int draw = 0; draw < kDraws; ++draw) {
-        const int height = skip_index_draw_height(&state);
-        ASSERT_GE(height, 2);
+        const int height = kind.draw(&state);
+        ASSERT_GE(height, kind.least);
         ASSERT_LE(height, kSkipIndexHeights);
         drawn[static_cast<std::size_t>(height)] += 1;
-        tall_pairs += last_tall && height > 2 ? 1 : 0;
-        last_tall = height > 2;
+        tall_pairs += last_tall && height > kind.least ? 1 : 0;
+        last_tall = height > kind.least;
     }
-    double chance = 0.75;
-    for (int height = 2; height <= 7; ++height) {
+    double chance = 1 - kind.above_least;
+    double above = kind.above_least;
+    for (int height = kind.least; height <= kind.least + 5; ++height) {
         const double expected = kDraws * chance;
         EXPECT_NEAR(drawn[static_cast<std::size_t>(height)], expected,
                     6 * std::sqrt(expected * (1 - chance)))
             << "height " << height;
-        chance /= 4;
+        chance = above * 0.75;
+        above /= 4;
     }
-    const double pairs = kDraws / 16.0;
+    const double pairs = kDraws * kind.above_least * kind.above_least;
     EXPECT_NEAR(tall_pairs, pairs, 6 * std::sqrt(pairs));
 }
 
-// The seam gives, for every height of a long list, a state whose next draw
-// is that height; a draw of nothing but zero bits, the likeliest to run
+// The seam gives, for every height that a draw can give, a state whose next
+// draw is that height; a draw of nothing but zero bits, the likeliest to run
 // past the top, gives the cap.
-TEST(SkipIndexHeights, SeamChoosesEveryHeightUpToTheCap) {
-    for (int height = 2; height <= kSkipIndexHeights; ++height) {
-        std::uint64_t state = skip_check_state_for_height(height);
-        EXPECT_EQ(skip_index_draw_height(&state), height);
+TEST_P(SkipIndexDrawTest, SeamChoosesEveryHeightUpToTheCap) {
+    const DrawCase& kind = GetParam();
+    const bool among_pushed = kind.least == 2;
+    for (int height = kind.least; height <= kSkipIndexHeights; ++height) {
+        std::uint64_t state = skip_check_state_for_height(height, among_pushed);
+        EXPECT_EQ(kind.draw(&state), height);
     }
     std::uint64_t state = skip_check_state_for_draw(0);
     EXPECT_EQ(skip_index_next_random(&state), 0U);
     state = skip_check_state_for_draw(0);
-    EXPECT_EQ(skip_index_draw_height(&state), kSkipIndexHeights);
+    EXPECT_EQ(kind.draw(&state), kSkipIndexHeights);
 }
+
+INSTANTIATE_TEST_SUITE_P(SkipIndexHeights, SkipIndexDrawTest, ::testing::ValuesIn(draw_cases),
+                         [](const ::testing::TestParamInfo<DrawCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A list shorter than kSkipIndexShortList takes height 1 and leaves the
 // state alone; from that length on every insert draws, from the state as
-// given, or from a seed when it is 0.
+// given, or from a seed when it is 0, by the draw for a list that holds
+// pushed nodes or the one for a list that holds none.
 TEST(SkipIndexHeights, ShortListsDrawNothingAndLongOnesDrawFromTheirState) {
     const std::uint64_t tall = skip_check_state_for_height(5);
+    const std::uint64_t tall_among_pushed = skip_check_state_for_height(5, true);
+    // A draw of 2 among pushed nodes is a draw of 1 without them.
+    const std::uint64_t least_among_pushed = skip_check_state_for_height(2, true);
     struct LengthCase {
         std::int32_t count;
+        bool holds_pushed;
         std::uint64_t state;
         int height;  // 0: any height of a long list
         bool draws;
     };
     const LengthCase cases[] = {
-        {0, tall, 1, false},
-        {kSkipIndexShortList - 1, tall, 1, false},
-        {kSkipIndexShortList - 1, 0, 1, false},
-        {kSkipIndexShortList, tall, 5, true},
-        {INT32_MAX - 1, tall, 5, true},
-        {kSkipIndexShortList, 0, 0, true},
+        {0, false, tall, 1, false},
+        {kSkipIndexShortList - 1, false, tall, 1, false},
+        {kSkipIndexShortList - 1, true, tall_among_pushed, 1, false},
+        {kSkipIndexShortList - 1, false, 0, 1, false},
+        {kSkipIndexShortList, false, tall, 5, true},
+        {kSkipIndexShortList, true, tall_among_pushed, 5, true},
+        {kSkipIndexShortList, true, least_among_pushed, 2, true},
+        {kSkipIndexShortList, false, least_among_pushed, 1, true},
+        {INT32_MAX - 1, false, tall, 5, true},
+        {kSkipIndexShortList, false, 0, 0, true},
+        {kSkipIndexShortList, true, 0, 0, true},
     };
     for (const LengthCase& length : cases) {
-        SCOPED_TRACE("count " + std::to_string(length.count) + ", state " +
+        SCOPED_TRACE("count " + std::to_string(length.count) + ", holds pushed " +
+                     std::to_string(length.holds_pushed) + ", state " +
                      std::to_string(length.state));
         KeyRecord record{};
         record.count = length.count;
+        record.holds_pushed = length.holds_pushed;
         std::uint64_t state = length.state;
         const int height = skip_index_next_height(&record, &state);
         if (length.height == 0) {
-            EXPECT_GE(height, 2);
+            EXPECT_GE(height, length.holds_pushed ? 2 : 1);
             EXPECT_LE(height, kSkipIndexHeights);
         } else {
             EXPECT_EQ(height, length.height);
@@ -518,7 +555,7 @@ INSTANTIATE_TEST_SUITE_P(SkipIndex, IndexCheckTest, ::testing::ValuesIn(checker_
 // it is one allocation of that height's size, and the record takes the
 // state that drew it.
 TEST(SkipQueueNodes, RefusedAndAcceptedAtEveryNodeSize) {
-    for (int height = 2; height <= kSkipIndexHeights; ++height) {
+    for (int height = 1; height <= kSkipIndexHeights; ++height) {
         SCOPED_TRACE("height " + std::to_string(height));
         KeyRecord record{};
         record.count = kSkipIndexShortList;
