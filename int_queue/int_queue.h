@@ -5,8 +5,10 @@
 // costs O(log n) comparisons expected, plus the pushed values between its
 // two inserted neighbours, for any mix of pushes and inserts: the node of a
 // value inserted into a queue of 16 or more carries the upper links of a
-// skip list (every one a link, a quarter two, a sixteenth three, and so
-// on), so the insert descends to its inserted neighbour and scans only the
+// skip list, a quarter of them a link, a sixteenth two, and so on, while no
+// pushed value is queued; while one may be (from a push until the queue is
+// empty) every one a link, 5/32 two and a quarter fewer each level above,
+// so the insert descends to its inserted neighbour and scans only the
 // pushed values after it (tests/unit/index_use_test.cpp measures it). The
 // heights come from a secret of the process unless int_queue_set_level_state
 // set them, so that no values can be chosen against them. Ties cost O(log n)
@@ -64,8 +66,8 @@
 #include <stdbool.h>
 #endif
 
-// INT_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.1.0") and _NUMBER
-// (30100), the version of this header; int_queue_version() and
+// INT_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.2.0") and _NUMBER
+// (30200), the version of this header; int_queue_version() and
 // int_queue_version_number() give the library's.
 #include "int_queue/int_queue_version.h"
 
@@ -142,12 +144,12 @@ INT_QUEUE_API void int_queue_clear(void);
 // of an insert, never where a value goes.
 INT_QUEUE_API void int_queue_set_level_state(uint64_t state);
 
-// The version the library was built as, "3.1.0" for example: compare it
+// The version the library was built as, "3.2.0" for example: compare it
 // with INT_QUEUE_VERSION_STRING to see that header and library match.
 INT_QUEUE_API const char* int_queue_version(void);
 
 // The same version as one number, major * 10000 + minor * 100 + patch
-// (30100 for 3.1.0), which orders releases by `<`: INT_QUEUE_VERSION_NUMBER
+// (30200 for 3.2.0), which orders releases by `<`: INT_QUEUE_VERSION_NUMBER
 // for the header.
 INT_QUEUE_API int32_t int_queue_version_number(void);
 

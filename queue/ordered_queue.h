@@ -8,18 +8,23 @@
 // comparisons expected, plus the pushed items between its two inserted
 // neighbours, for any mix of pushes and inserts: the node of an item
 // inserted into a queue of 16 or more carries the upper links of a skip
-// list (every one a link, a quarter two, a sixteenth three, and so on), so
-// the insert descends to its inserted neighbour and walks only the pushed
-// items after it (tests/unit/index_use_test.cpp measures it). The heights
+// list, a quarter of them a link, a sixteenth two, and so on, while no
+// pushed item is queued; while one may be (from a push, or a comparison
+// installed again, until the queue is empty) every one a link, 5/32 two
+// and a quarter fewer each level above, so the insert descends to its
+// inserted neighbour and walks only the pushed items after it
+// (tests/unit/index_use_test.cpp measures it). The heights
 // come from the record's level_state, seeded from a secret of the process
 // unless the caller set it, so that no data can be chosen against them.
 // Ties cost O(log n) too, and an item that ranks strictly behind the tail
 // one comparison while the tail is one that an insert appended and that has
 // stayed the tail since; long runs of pushed items, and the items queued
 // before a comparison was installed again, are walked one by one, O(n) at
-// worst. A pushed item costs a node of two pointers, an inserted one about
-// half a pointer more in glibc's chunks (bench/peer_bench, bytes_per_item);
-// the record holds the ends of every level, about 300 bytes. A record may
+// worst. A pushed item costs a node of two pointers, 32 bytes in glibc's
+// chunks, an inserted one 33.1 bytes on average, 34.7 among pushed items
+// (bench/peer_bench, bytes_per_item of the random and after-push
+// workloads); the record holds the ends of every level, about 300 bytes.
+// A record may
 // be moved by copying its bytes when the old place is never used again,
 // never used in two places. Erase, item_at and clear walk the list, O(n).
 // Visiting every item goes through the cursor (queue_first, queue_next),
@@ -81,8 +86,8 @@
 #include <stdbool.h>
 #endif
 
-// ORDERED_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.1.0") and
-// _NUMBER (30100), the version of this header; queue_version() and
+// ORDERED_QUEUE_VERSION_MAJOR, _MINOR, _PATCH, _STRING ("3.2.0") and
+// _NUMBER (30200), the version of this header; queue_version() and
 // queue_version_number() give the library's.
 #include "queue/ordered_queue_version.h"
 
@@ -124,8 +129,8 @@ struct QueueNode {
 // The upper levels of the skip index, above the list itself.
 #define ORDERED_QUEUE_UPPER_LEVELS 15
 
-// The fields up to count keep their order in every release; later ones are
-// appended after them. A zeroed record is a valid empty queue with no
+// The fields up to count keep their order in every release, and no field
+// moves: a later one takes what was padding or goes at the end. A zeroed record is a valid empty queue with no
 // callbacks. Read the fields if you must; change them only through the
 // operations below. level_state alone may be set to any value: it only
 // chooses the heights that the next inserts draw. 0, a zeroed record's,
@@ -143,8 +148,9 @@ struct Queue {
     void* data;                  // handed to compare_data as its data
     bool tail_inserted;          // an insert appended the tail, under this comparison, and it
                                  // has stayed the tail since
-    bool holds_pushed;           // a node that counts as pushed may be queued: inserts draw
-                                 // heights from 2 (in what was padding up to 3.1)
+    bool holds_pushed;           // an item that counts as pushed may be queued, so inserts
+                                 // draw heights from 2; it takes what was padding, and any
+                                 // value is sound
     int32_t levels;              // upper levels in use, 0 to ORDERED_QUEUE_UPPER_LEVELS
     uint64_t level_state;        // draws the height of each inserted node
     // First and last node of each upper level in use; a node's links on
@@ -230,12 +236,12 @@ ORDERED_QUEUE_API void queue_set_compare(Queue* queue, CompareFn compare);
 ORDERED_QUEUE_API void queue_set_compare_data(Queue* queue, CompareDataFn compare, void* data);
 ORDERED_QUEUE_API void queue_set_release(Queue* queue, ReleaseFn release);
 
-// The version the library was built as, "3.1.0" for example: compare it
+// The version the library was built as, "3.2.0" for example: compare it
 // with ORDERED_QUEUE_VERSION_STRING to see that header and library match.
 ORDERED_QUEUE_API const char* queue_version(void);
 
 // The same version as one number, major * 10000 + minor * 100 + patch
-// (30100 for 3.1.0), which orders releases by `<`:
+// (30200 for 3.2.0), which orders releases by `<`:
 // ORDERED_QUEUE_VERSION_NUMBER for the header.
 ORDERED_QUEUE_API int32_t queue_version_number(void);
 

@@ -4,21 +4,29 @@
 //
 // The list is the bottom level of a skip list; the upper levels link only
 // nodes that came by insert (head on the left; o: pushed, I: inserted,
-// h: inserted while the list was short, of height 1):
+// i: inserted before any pushed node was queued, h: inserted while the
+// list was short, both of height 1):
 //
-//   level 1        I ----------------> I
-//   level 0        I -----------> I -> I ------> I
-//   list      h -> I -> o -> o -> I -> I -> o -> I -> o
+//   level 1             I ----------------------> I
+//   level 0             I ----------> I -> I ---> I
+//   list      h -> i -> I -> o -> o -> I -> I -> o -> I -> o
 //
-// A node inserted into a list of kSkipIndexShortList nodes or more draws a
-// height of 2 or more (3/4 of them 2, 3/16 of them 3, and so on, at most
-// kSkipIndexHeights); its upper links follow its own fields in the same
-// allocation. A pushed node has height 1. No node stores its height: a node
-// is on an upper level when the link being followed there leads to it. An
+// A node inserted into a list of kSkipIndexShortList nodes or more draws its
+// height, at most kSkipIndexHeights; its upper links follow its own fields
+// in the same allocation. While no pushed node is queued (holds_pushed is
+// false) it is a plain skip list: heights from 1, a quarter of them 2 or
+// more. From a push (or skip_index_drop) until the list is empty every new
+// node draws 2 or more, so that each inserted node behind a pushed one is
+// on upper level 0: the nodes of height 1 that came by insert are all in
+// front of every pushed node, and a walk of the bottom level from the last
+// node that the descent passed meets no pushed node outside the new node's
+// own gap. A pushed node has height 1. No node stores its height: a node is
+// on an upper level when the link being followed there leads to it. An
 // insert descends the upper levels, recording on each the link to patch
 // (update[]), walks the bottom level from the last node passed, asking
-// every node up to the first that does not rank ahead (the pushed ones
-// between the new node's inserted neighbours), and splices the node in.
+// every node up to the first that does not rank ahead (a few inserted
+// nodes of height 1 and the pushed ones between the new node's inserted
+// neighbours), and splices the node in.
 //
 // The rules, for a consistent comparison installed before the inserted
 // nodes came (tests/support/skip_check.h):
@@ -33,7 +41,9 @@
 //     (skip_check_inserted_node);
 //   - tail_inserted says that an insert appended the tail and it has stayed
 //     the tail since: then an item that ranks behind the tail ranks behind
-//     every item, and one comparison settles an append (skip_check_index).
+//     every item, and one comparison settles an append (skip_check_index);
+//   - holds_pushed is set while a pushed node is queued, so that the nodes
+//     inserted behind it are on upper level 0 (skip_check_index).
 // A node that stopped the descent on one level bounds the levels below, so
 // no node is asked twice. Whatever the comparison answers, the new node
 // lands between its neighbours on every level, so an inconsistent one gets
@@ -46,6 +56,9 @@
 //     int32_t count;            nodes in the list
 //     bool tail_inserted;       an insert appended the tail, under this comparison,
 //                               and it has stayed the tail since
+//     bool holds_pushed;        a node that counts as pushed may be queued; false
+//                               when the list is empty (any value is sound: it
+//                               only chooses how heights are drawn)
 //     int32_t levels;           upper levels that hold nodes, 0 to kSkipIndexUpperLevels
 //     uint64_t level_state;     the height generator's state
 //     Node* level_heads[kSkipIndexUpperLevels];  first node of each upper level
@@ -383,8 +396,9 @@ static SkipIndexNode<Record>* skip_index_pop(Record* record) {
         record->tail_inserted = false;
         record->holds_pushed = false;
     }
-    // Upper level 0 holds nearly every inserted node of a long list, so it
-    // is kept inline; a quarter of those go higher.
+    // Upper level 0 holds every node inserted into a long list among
+    // pushed ones, and a quarter of the others, so it is kept inline; a
+    // quarter or fewer of those go higher.
     if (record->level_heads[0] == node) {
         Node* next = skip_index_links(node)[0];
         record->level_heads[0] = next;
@@ -428,8 +442,8 @@ static SKIP_INDEX_OUT_OF_LINE void skip_index_erase_upper(
     }
 }
 
-// Where an erase stands on upper level 0, which holds nearly every inserted
-// node of a long list and so is kept at hand rather than in
+// Where an erase stands on upper level 0, which holds every node inserted
+// into a long list among pushed ones and so is kept at hand rather than in
 // SkipIndexEraseLevels: the next node there (indexed) and on level 1
 // (indexed_high), null when there is none; the link that leads to the next
 // node there; the last node kept there. Only a node on level 0 can be on

@@ -3,6 +3,7 @@
 // and as one number that orders releases.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -57,6 +58,43 @@ TEST(LibraryVersion, HeaderLibraryAndProjectAgree) {
         // (major, minor, patch) do.
         EXPECT_LT(version.minor, 100);
         EXPECT_LT(version.patch, 100);
+    }
+}
+
+// A program built against any 3.x header reads and embeds the record by
+// these offsets, so every release of major version 3 keeps them: a field
+// added later takes padding or goes at the end, never moves another (LP64,
+// where the offsets were first laid down).
+TEST(LibraryVersion, QueueRecordKeepsTheLayoutOfItsMajorVersion) {
+    if (sizeof(void*) != 8 || alignof(std::uint64_t) != 8) {
+        GTEST_SKIP() << "the offsets below are LP64's";
+    }
+    struct Field {
+        const char* name;
+        std::size_t offset;
+        std::size_t expected;
+    };
+    const Field fields[] = {
+        {"head", offsetof(Queue, head), 0},
+        {"tail", offsetof(Queue, tail), 8},
+        {"release", offsetof(Queue, release), 16},
+        {"compare", offsetof(Queue, compare), 24},
+        {"count", offsetof(Queue, count), 32},
+        {"compare_data", offsetof(Queue, compare_data), 40},
+        {"data", offsetof(Queue, data), 48},
+        {"tail_inserted", offsetof(Queue, tail_inserted), 56},
+        {"holds_pushed", offsetof(Queue, holds_pushed), 57},
+        {"levels", offsetof(Queue, levels), 60},
+        {"level_state", offsetof(Queue, level_state), 64},
+        {"level_heads", offsetof(Queue, level_heads), 72},
+        {"level_tails", offsetof(Queue, level_tails), 192},
+        {"the record's size", sizeof(Queue), 312},
+        {"QueueNode::item", offsetof(QueueNode, item), 0},
+        {"QueueNode::next", offsetof(QueueNode, next), 8},
+        {"the node's size", sizeof(QueueNode), 16},
+    };
+    for (const Field& field : fields) {
+        EXPECT_EQ(field.offset, field.expected) << field.name;
     }
 }
 
