@@ -416,6 +416,40 @@ TEST_P(IndexUseTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
     }
 }
 
+// What a queue went through before the inserts whose heights are counted.
+enum class Before { nothing, popped, erased, reinstalled };
+
+// Empties the library's queue, then pushes and inserts kFirstItems items
+// and pops them, erases them or installs the comparison again, as `before`
+// says; gives the items left queued.
+constexpr std::int32_t kFirstItems = 100;
+
+std::int32_t queue_after(const Library& library, Before before) {
+    library.reset(1);
+    if (before == Before::nothing) {
+        return 0;
+    }
+    for (std::int32_t index = 0; index < kFirstItems; ++index) {
+        EXPECT_TRUE(index % 2 == 0 ? library.push(7) : library.insert(7));
+    }
+    switch (before) {
+        case Before::popped:
+            for (std::int32_t index = 0; index < kFirstItems; ++index) {
+                library.pop();
+            }
+            return 0;
+        case Before::erased:
+            EXPECT_TRUE(library.erase(7));
+            return 0;
+        case Before::reinstalled:
+            library.reinstall();
+            return kFirstItems;
+        case Before::nothing:
+            break;
+    }
+    return kFirstItems;
+}
+
 // The upper levels of a long queue, by what it holds when its items are
 // inserted. No pushed item: a quarter of the inserted items are on upper
 // level 0, a sixteenth on level 1, and so on. Pushed items queued: every
@@ -425,12 +459,10 @@ TEST_P(IndexUseTest, InsertAtEveryNodeSizeRefusedAndAccepted) {
 // Each count is within six standard deviations.
 TEST_P(IndexUseTest, UpperLevelsThinByAQuarterOrHoldEveryItemInsertedAmongPushedOnes) {
     constexpr int kItems = 40000;
-    constexpr std::int32_t kFirst = 100;  // items queued before, when any
-    enum class Before { nothing, popped, erased, reinstalled };
     struct Shape {
         const char* name;
         int push_every;  // a push after every that many inserts; 0: none
-        Before before;   // what happened to kFirst items pushed and inserted first
+        Before before;
         bool among_pushed;
     };
     const Shape shapes[] = {
@@ -447,23 +479,7 @@ TEST_P(IndexUseTest, UpperLevelsThinByAQuarterOrHoldEveryItemInsertedAmongPushed
         if (shape.before == Before::reinstalled && GetParam().reinstall == nullptr) {
             continue;  // int_queue has no comparison to install
         }
-        GetParam().reset(1);
-        std::int32_t queued = 0;
-        if (shape.before != Before::nothing) {
-            for (; queued < kFirst; ++queued) {
-                ASSERT_TRUE(queued % 2 == 0 ? GetParam().push(7) : GetParam().insert(7));
-            }
-        }
-        if (shape.before == Before::popped) {
-            for (; queued > 0; --queued) {
-                GetParam().pop();
-            }
-        } else if (shape.before == Before::erased) {
-            ASSERT_TRUE(GetParam().erase(7));
-            queued = 0;
-        } else if (shape.before == Before::reinstalled) {
-            GetParam().reinstall();
-        }
+        const std::int32_t queued = queue_after(GetParam(), shape.before);
         for (int index = 0; index < kItems; ++index) {
             ASSERT_TRUE(GetParam().insert(static_cast<std::int32_t>(random() % (1 << 30))));
             if (shape.push_every != 0 && index % shape.push_every == 0) {
@@ -474,14 +490,12 @@ TEST_P(IndexUseTest, UpperLevelsThinByAQuarterOrHoldEveryItemInsertedAmongPushed
         const double long_inserts = kItems - std::max(0, kSkipIndexShortList - queued);
         const std::vector<std::size_t> sizes = GetParam().level_sizes();
         ASSERT_GE(sizes.size(), 5U);
-        double expected = long_inserts / 4;
-        if (shape.among_pushed) {
-            EXPECT_NEAR(static_cast<double>(sizes[0]), long_inserts, kSkipIndexShortList);
-            expected = long_inserts * 5 / 32;
-        } else {
-            EXPECT_NEAR(static_cast<double>(sizes[0]), expected, 6 * std::sqrt(expected));
-            expected /= 4;
-        }
+        // Level 0 holds all of them among pushed items, within the items
+        // inserted while the queue was short.
+        const double on_level_0 = shape.among_pushed ? long_inserts : long_inserts / 4;
+        const double spread = shape.among_pushed ? kSkipIndexShortList : 6 * std::sqrt(on_level_0);
+        EXPECT_NEAR(static_cast<double>(sizes[0]), on_level_0, spread);
+        double expected = shape.among_pushed ? long_inserts * 5 / 32 : on_level_0 / 4;
         for (std::size_t level = 1; level < 5; ++level) {
             EXPECT_NEAR(static_cast<double>(sizes[level]), expected, 6 * std::sqrt(expected))
                 << "level " << level;

@@ -981,7 +981,8 @@ TEST_F(OrderedQueueTest, InstallingAComparisonDropsTheIndex) {
         std::vector<int> values = {100};
         for (int value = 63; value >= 0; --value) {
             if (value == 20) {
-                queue->level_state = skip_check_state_for_height(3);
+                // Drawn among the pushed 100.
+                queue->level_state = skip_check_state_for_height(3, true);
             }
             ASSERT_TRUE(queue_insert(queue, item_new(value)));
             values.push_back(value);
