@@ -799,7 +799,8 @@ void peer_run_workload(const PeerOptions& options, PeerTable* table, int run, st
     for (std::size_t turn = 0; turn < kContainerCount; ++turn) {
         const std::size_t index = (turn + static_cast<std::size_t>(run)) % kContainerCount;
         const PeerContainer& container = peer_containers[index];
-        if (!options.container_on[index] || (shape.add == PeerAdd::kPush && container.push_all == nullptr) ||
+        if (!options.container_on[index] ||
+            (shape.add == PeerAdd::kPush && container.push_all == nullptr) ||
             peer_row_capped(options, container, workload, count)) {
             continue;
         }

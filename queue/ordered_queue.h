@@ -130,14 +130,15 @@ struct QueueNode {
 #define ORDERED_QUEUE_UPPER_LEVELS 15
 
 // The fields up to count keep their order in every release, and no field
-// moves: a later one takes what was padding or goes at the end. A zeroed record is a valid empty queue with no
-// callbacks. Read the fields if you must; change them only through the
-// operations below. level_state alone may be set to any value: it only
-// chooses the heights that the next inserts draw. 0, a zeroed record's,
-// takes a secret of the process mixed with the record's address at the
-// first draw (on Linux the kernel's random bytes of every new process, read
-// without a system call; else getrandom; else the program's address); any
-// other value is used as given, the same in every run.
+// moves: a later one takes what was padding or goes at the end. A zeroed
+// record is a valid empty queue with no callbacks. Read the fields if you
+// must; change them only through the operations below. level_state alone
+// may be set to any value: it only chooses the heights that the next
+// inserts draw. 0, a zeroed record's, takes a secret of the process mixed
+// with the record's address at the first draw (on Linux the kernel's
+// random bytes of every new process, read without a system call; else
+// getrandom; else the program's address); any other value is used as
+// given, the same in every run.
 struct Queue {
     QueueNode* head;  // taken next by queue_pop; null when empty
     QueueNode* tail;  // last node; null when empty
