@@ -17,16 +17,18 @@
 // false) it is a plain skip list: heights from 1, a quarter of them 2 or
 // more. From a push (or skip_index_drop) until the list is empty every new
 // node draws 2 or more, so that each inserted node behind a pushed one is
-// on upper level 0: the nodes of height 1 that came by insert are all in
-// front of every pushed node, and a walk of the bottom level from the last
-// node that the descent passed meets no pushed node outside the new node's
-// own gap. A pushed node has height 1. No node stores its height: a node is
-// on an upper level when the link being followed there leads to it. An
-// insert descends the upper levels, recording on each the link to patch
-// (update[]), walks the bottom level from the last node passed, asking
-// every node up to the first that does not rank ahead (a few inserted
-// nodes of height 1 and the pushed ones between the new node's inserted
-// neighbours), and splices the node in.
+// on upper level 0: the nodes of height 1 that came by insert into a long
+// list are all in front of every pushed node, and a walk of the bottom
+// level from the last node that the descent passed meets no pushed node
+// outside the new node's own gap, but for the fewer than 16 pushed nodes
+// ahead of one inserted while the list was short. A pushed node has
+// height 1. No node stores its height: a node is on an upper level when
+// the link being followed there leads to it. An insert descends the upper
+// levels, recording on each the link to patch (update[]), walks the
+// bottom level from the last node passed, asking every node up to the
+// first that does not rank ahead (a few inserted nodes of height 1 and the
+// pushed ones between the new node's inserted neighbours), and splices the
+// node in.
 //
 // The rules, for a consistent comparison installed before the inserted
 // nodes came (tests/support/skip_check.h):
