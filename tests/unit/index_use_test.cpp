@@ -457,7 +457,7 @@ std::int32_t queue_after(const Library& library, Before before) {
 // level. A queue emptied draws as one that never held a pushed item; after
 // its comparison is installed again every queued item counts as pushed.
 // Each count is within six standard deviations.
-TEST_P(IndexUseTest, UpperLevelsThinByAQuarterOrHoldEveryItemInsertedAmongPushedOnes) {
+TEST_P(IndexUseTest, UpperLevelsFollowWhatTheQueueHolds) {
     constexpr int kItems = 40000;
     struct Shape {
         const char* name;
