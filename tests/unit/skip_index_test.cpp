@@ -476,6 +476,9 @@ const CheckerCase checker_cases[] = {
      "the list holds 20 nodes, the model 19"},
     {"pushed_tail_said_inserted", [](BrokenIndex* index) { index->inserted.back() = false; },
      "the tail is said to have come by insert"},
+    {"pushed_nodes_without_holds_pushed",
+     [](BrokenIndex* index) { index->record.holds_pushed = false; },
+     "a pushed node is queued, and holds_pushed is not set"},
     {"upper_node_that_was_pushed",
      [](BrokenIndex* index) { index->inserted[10] = false; },  // the inserted 990
      "upper level 0: the node at position 10 did not come by insert"},
